@@ -1,0 +1,106 @@
+#include "platform/framework/Text.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace framework {
+namespace {
+
+char FoldASCII(char c) noexcept {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+}  // namespace
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) noexcept {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (FoldASCII(a[i]) != FoldASCII(b[i])) return false;
+    return true;
+}
+
+bool BeginsWithIgnoreCase(std::string_view text, std::string_view prefix) noexcept {
+    return text.size() >= prefix.size() && EqualsIgnoreCase(text.substr(0, prefix.size()), prefix);
+}
+
+std::string LowercaseASCII(std::string_view text) {
+    std::string result(text);
+    for (char& c : result) c = FoldASCII(c);
+    return result;
+}
+
+bool CaseInsensitiveLess::operator()(std::string_view a, std::string_view b) const noexcept {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto x = static_cast<unsigned char>(FoldASCII(a[i]));
+        const auto y = static_cast<unsigned char>(FoldASCII(b[i]));
+        if (x != y) return x < y;
+    }
+    return a.size() < b.size();
+}
+
+std::size_t CaseInsensitiveHash::operator()(std::string_view text) const noexcept {
+    std::size_t hash = 14695981039346656037ull;  // FNV-1a over the folded bytes
+    for (char c : text) hash = (hash ^ static_cast<unsigned char>(FoldASCII(c))) * 1099511628211ull;
+    return hash;
+}
+
+std::string Format(double value, std::string_view pattern) {
+    const bool showSign = !pattern.empty() && pattern.front() == '-';
+    std::size_t minDigits = 0;
+    for (char c : pattern) minDigits += c == '0';
+    const double rounded = std::nearbyint(std::fabs(value));
+    char digits[400];
+    std::snprintf(digits, sizeof digits, "%.0f", rounded);
+    std::string text = digits;
+    if (text.size() < minDigits) text.insert(0, minDigits - text.size(), '0');
+    if (showSign && value < 0 && rounded != 0) text.insert(0, 1, '-');
+    return text;
+}
+
+double Val(std::string_view text) {
+    // Only a decimal number counts: no hexadecimal, infinity or NaN forms.
+    std::size_t i = 0;
+    auto digitsFrom = [&](std::size_t at) {
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+        return at;
+    };
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    const std::size_t start = i;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    const std::size_t intEnd = digitsFrom(i);
+    std::size_t end = intEnd;
+    if (end < text.size() && text[end] == '.') end = digitsFrom(end + 1);
+    if (end == i || (end == intEnd + 1 && intEnd == i)) return 0;  // no digit at all
+    if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+        std::size_t exp = end + 1;
+        if (exp < text.size() && (text[exp] == '-' || text[exp] == '+')) ++exp;
+        if (const std::size_t expEnd = digitsFrom(exp); expEnd > exp) end = expEnd;
+    }
+    return std::strtod(std::string(text.substr(start, end - start)).c_str(), nullptr);
+}
+
+std::string TrimRight(std::string_view text) {
+    const auto end = text.find_last_not_of(" \t\r\n\v\f");
+    return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
+}
+
+std::string ReplaceLineEndings(std::string_view text, std::string_view lineEnd) {
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            result += lineEnd;
+        } else if (text[i] == '\n') {
+            result += lineEnd;
+        } else {
+            result += text[i];
+        }
+    }
+    return result;
+}
+
+}  // namespace framework

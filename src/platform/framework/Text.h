@@ -1,0 +1,47 @@
+#pragma once
+// Text helpers of the application framework. Text is UTF-8 in std::string throughout.
+// Comparison and keys that ignore letter case fold ASCII letters only: every text the
+// system compares that way (type identifiers, type names, log messages) is ASCII where
+// case matters.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace framework {
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) noexcept;
+bool BeginsWithIgnoreCase(std::string_view text, std::string_view prefix) noexcept;
+std::string LowercaseASCII(std::string_view text);
+
+struct CaseInsensitiveLess {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const noexcept;
+};
+struct CaseInsensitiveHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept;
+};
+struct CaseInsensitiveEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const noexcept {
+        return EqualsIgnoreCase(a, b);
+    }
+};
+
+// Formats a number with a pattern of the framework's kind: "0" is a digit that is always
+// written, "#" one that is written only when significant, and a leading "-" shows the sign
+// of a negative number. "00" gives at least two digits, "-#" a plain whole number.
+std::string Format(double value, std::string_view pattern);
+
+// The number that the text begins with (after leading blanks), or 0 when it begins with
+// none: "17" gives 17, "-3x" gives -3, "abc" gives 0.
+double Val(std::string_view text);
+
+// Removes trailing white space (blanks, tabs, line ends).
+std::string TrimRight(std::string_view text);
+// Turns every line ending (CR LF, CR or LF) into `lineEnd`.
+std::string ReplaceLineEndings(std::string_view text, std::string_view lineEnd);
+
+}  // namespace framework

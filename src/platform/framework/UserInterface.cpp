@@ -1,0 +1,32 @@
+#include "platform/framework/UserInterface.h"
+
+namespace framework {
+namespace {
+
+std::shared_ptr<UserInterface>& Current() {
+    static std::shared_ptr<UserInterface> ui;
+    return ui;
+}
+
+}  // namespace
+
+std::shared_ptr<MenuItem> MenuItem::Child(const std::string& name) const {
+    for (const auto& child : mChildren) {
+        if (child->Name == name) return child;
+        if (auto found = child->Child(name)) return found;
+    }
+    return nullptr;
+}
+
+void SetUserInterface(std::shared_ptr<UserInterface> ui) { Current() = std::move(ui); }
+
+UserInterface& CurrentUserInterface() {
+    if (!Current()) throw NilObjectException("No user interface");
+    return *Current();
+}
+
+void MsgBox(const std::string& text) { CurrentUserInterface().ShowMessage(text); }
+Ref<FolderItem> SelectFolder() { return CurrentUserInterface().SelectFolder(); }
+void Quit(int exitCode) { CurrentUserInterface().Quit(exitCode); }
+
+}  // namespace framework
