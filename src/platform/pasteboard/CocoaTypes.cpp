@@ -1,0 +1,85 @@
+#include "platform/pasteboard/CocoaTypes.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/corefoundation/CFStringConvenience.h"
+#include "platform/corefoundation/UTTagClasses.h"
+#include "platform/framework/TextEncoding.h"
+#include "platform/launchservices/UTType.h"
+
+namespace pbserver {
+namespace {
+
+constexpr std::string_view kFlavorTypePrefix = "CorePasteboardFlavorType 0x";
+
+using OwnedString = std::unique_ptr<const struct CFStringObject, decltype(&CFRelease)>;
+
+OwnedString Own(CFStringRef string) { return OwnedString(string, &CFRelease); }
+
+std::optional<std::string> TextOf(OwnedString string) {
+    if (!string) return std::nullopt;
+    return CFStringToUTF8(string.get());
+}
+
+std::optional<std::string> PreferredIdentifier(CFStringRef tagClass, std::string_view tag) {
+    return TextOf(Own(UTTypeCreatePreferredIdentifierForTag(
+        tagClass, Own(CFStringCreateWithUTF8(tag)).get(), nullptr)));
+}
+
+bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// The four characters of the OSType that a "CorePasteboardFlavorType 0x..." name holds.
+std::optional<std::string> OSTypeOfFlavorTypeName(std::string_view name) {
+    if (!name.starts_with(kFlavorTypePrefix)) return std::nullopt;
+    const std::string_view digits = name.substr(kFlavorTypePrefix.size());
+    if (digits.size() != 8 || !std::all_of(digits.begin(), digits.end(), IsHexDigit)) {
+        return std::nullopt;
+    }
+    std::string bytes;
+    for (std::size_t i = 0; i < digits.size(); i += 2) {
+        bytes += static_cast<char>(std::stoi(std::string(digits.substr(i, 2)), nullptr, 16));
+    }
+    return framework::ConvertEncoding(bytes, framework::TextEncoding::MacRoman(),
+                                      framework::TextEncoding::UTF8());
+}
+
+bool IsWellFormedIdentifier(std::string_view name) {
+    const auto allowed = [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+               (c >= '0' && c <= '9') || c == '-' || c == '.';
+    };
+    return name.find('.') != std::string_view::npos && !name.starts_with('.') &&
+           !name.ends_with('.') && std::all_of(name.begin(), name.end(), allowed);
+}
+
+bool IsDynamic(std::string_view identifier) { return identifier.starts_with("dyn."); }
+
+}  // namespace
+
+std::optional<std::string> UTIForCocoaType(std::string_view name) {
+    if (name.empty()) return std::nullopt;
+    const std::optional<std::string> byCocoaName = PreferredIdentifier(kUTTagClassNSPboardType, name);
+    if (byCocoaName && !IsDynamic(*byCocoaName)) return byCocoaName;
+    if (const auto osType = OSTypeOfFlavorTypeName(name)) {
+        return PreferredIdentifier(kUTTagClassOSType, *osType);
+    }
+    if (IsWellFormedIdentifier(name)) return std::string(name);
+    return byCocoaName;
+}
+
+std::vector<std::string> CocoaTypeList(const std::vector<Flavor>& flavors) {
+    std::vector<std::string> types;
+    for (const Flavor& flavor : flavors) {
+        types.push_back(flavor.type);
+        const auto cocoaName = TextOf(Own(UTTypeCopyPreferredTagWithClass(
+            Own(CFStringCreateWithUTF8(flavor.type)).get(), kUTTagClassNSPboardType)));
+        if (cocoaName) types.push_back(*cocoaName);
+    }
+    return types;
+}
+
+}  // namespace pbserver
