@@ -1,1 +1,9 @@
-int main() { return 0; }
+#include "platform/framework/UserInterface.h"
+#include "shell/App.h"
+#include "shell/ChooseUserInterface.h"
+
+int main() {
+    // The one place where the user interface back end is chosen.
+    framework::SetUserInterface(MakeUserInterface());
+    return App::Main();
+}

@@ -24,13 +24,18 @@ std::string ParentPath(const std::string& path) {
     return path.substr(0, slash);
 }
 
+std::string JoinPath(const std::string& folder, const std::string& name) {
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
 IOException IOError(const std::string& what, const std::string& path, int error) {
     return IOException(what + " " + path + ": " + std::strerror(error));
 }
 
 }  // namespace
 
-FolderItem::FolderItem(std::string nativePath) : mPath(std::move(nativePath)) {
+FolderItem::FolderItem(std::string nativePath)
+    : mPath(std::move(nativePath)), mValidName(mPath.find('\0') == std::string::npos) {
     while (mPath.size() > 1 && mPath.back() == '/') mPath.pop_back();
 }
 
@@ -49,8 +54,8 @@ Ref<FolderItem> FolderItem::Child(std::string_view name) const {
     std::replace(component.begin(), component.end(), '/', ':');
     const bool valid = !component.empty() && component != "." && component != ".." &&
                        component.find('\0') == std::string::npos;
-    auto child = Ref<FolderItem>::Make(mPath == "/" ? "/" + component : mPath + "/" + component);
-    child->mValidName = valid;
+    auto child = Ref<FolderItem>::Make(JoinPath(mPath, component));
+    child->mValidName = valid && mValidName;
     return child;
 }
 
@@ -92,9 +97,16 @@ int FolderItem::Count() {
         mLastError = EINVAL;
         return 0;
     }
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(mPath.c_str()), ::closedir);
+    // O_NOFOLLOW: a link to a folder is an entry of its own, never a way into that folder.
+    const int fd = ::open(mPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        mLastError = errno;
+        return 0;
+    }
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(fd), ::closedir);
     if (!dir) {
         mLastError = errno;
+        ::close(fd);
         return 0;
     }
     while (const dirent* entry = ::readdir(dir.get())) {
@@ -109,11 +121,14 @@ int FolderItem::Count() {
 Ref<FolderItem> FolderItem::Item(int index) {
     if (mListing.empty()) Count();
     if (index < 1 || index > static_cast<int>(mListing.size())) return nullptr;
-    return Ref<FolderItem>::Make(mPath + "/" + mListing[index - 1]);
+    return Ref<FolderItem>::Make(JoinPath(mPath, mListing[index - 1]));
 }
 
 Ref<BinaryStream> FolderItem::CreateBinaryFile() {
-    if (!NameIsValid()) throw IOError("Cannot create", mPath, EINVAL);
+    if (!NameIsValid()) {
+        mLastError = EINVAL;
+        throw IOError("Cannot create", mPath, EINVAL);
+    }
     // O_NOFOLLOW: a link planted under this name must not redirect the write elsewhere.
     const int fd = ::open(mPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0) {
@@ -125,7 +140,10 @@ Ref<BinaryStream> FolderItem::CreateBinaryFile() {
 }
 
 Ref<TextOutputStream> FolderItem::AppendToTextFile() {
-    if (!NameIsValid()) throw IOError("Cannot append to", mPath, EINVAL);
+    if (!NameIsValid()) {
+        mLastError = EINVAL;
+        throw IOError("Cannot append to", mPath, EINVAL);
+    }
     const int fd = ::open(mPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     if (fd < 0) {
         mLastError = errno;

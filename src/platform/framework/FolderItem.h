@@ -4,10 +4,11 @@
 // A child name is always one path component: a "/" in a name is stored as ":" (as the Mac
 // file system stores a "/" typed in a name), and a name that holds a NUL byte, or is "."
 // or "..", names an item that cannot be created: every operation on it fails with EINVAL
-// and it never exists. Paths are kept as std::string, so no NUL byte can cut them short.
+// and it never exists. The same holds for a native path with a NUL byte and for every item
+// below such an item. Paths are kept as std::string, so no NUL byte can cut them short.
 // Existence, the folder test, listing and deleting look at an entry itself and never
-// follow a symbolic link. Operations that report through LastErrorCode set it to the
-// errno value of their failure, or 0.
+// follow a symbolic link: a link to a folder lists no entries. Operations that report
+// through LastErrorCode set it to the errno value of their failure, or 0.
 
 #include <string>
 #include <string_view>

@@ -1,5 +1,7 @@
 #include "platform/framework/UserInterface.h"
 
+#include <iostream>
+
 namespace framework {
 namespace {
 
@@ -23,6 +25,17 @@ void SetUserInterface(std::shared_ptr<UserInterface> ui) { Current() = std::move
 UserInterface& CurrentUserInterface() {
     if (!Current()) throw NilObjectException("No user interface");
     return *Current();
+}
+
+int RunApplication(Application& app, Window& window) {
+    try {
+        return CurrentUserInterface().Run(app, window);
+    } catch (const RuntimeException& error) {
+        std::cerr << "Unhandled runtime error " << error.FullTypeName();
+        if (!error.Message().empty()) std::cerr << ": " << error.Message();
+        std::cerr << std::endl;
+        return 1;
+    }
 }
 
 void MsgBox(const std::string& text) { CurrentUserInterface().ShowMessage(text); }

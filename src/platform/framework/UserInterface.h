@@ -100,6 +100,11 @@ public:
 void SetUserInterface(std::shared_ptr<UserInterface> ui);
 UserInterface& CurrentUserInterface();
 
+// Runs the application on the current back end and returns its exit code. A runtime error
+// that nothing caught ends the run: its type and message go to standard error, and the
+// exit code is 1.
+int RunApplication(Application& app, Window& window);
+
 void MsgBox(const std::string& text);
 Ref<FolderItem> SelectFolder();
 void Quit(int exitCode);

@@ -1,0 +1,83 @@
+#pragma once
+// The framework's database class over SQLite, as far as a reader of a store needs it.
+//
+// A database is opened read-only: Connect never creates the file and the connection can
+// never write to it. A file that is not a database may still connect (SQLite reads the
+// file lazily); its first statement then fails. SQLSelect yields a cursor (RecordSet), or
+// nothing when the statement cannot be prepared or its first row cannot be read. A cursor
+// stands on its first row, if any; Field gives a column of the current row by name, letter
+// case ignored, or nothing when the result has no such column or no current row. A row
+// that cannot be read after the first one raises IOException, so that a damaged store
+// never looks like a shorter one.
+//
+// Connections are closed with the database object; a cursor that outlives its database
+// keeps the connection usable until the cursor goes too.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/framework/FolderItem.h"
+#include "platform/framework/Ref.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace framework {
+
+namespace detail {
+struct Statement;
+}
+
+// One column of a cursor's current row. It reads the row the cursor stands on at the time
+// of the call; once the cursor is past its last row it reads as empty.
+class DatabaseField {
+public:
+    DatabaseField(std::shared_ptr<detail::Statement> statement, int column)
+        : mStatement(std::move(statement)), mColumn(column) {}
+
+    // The value as text; NULL reads as the empty string. NUL bytes are kept.
+    std::string StringValue() const;
+    // The stored bytes, unconverted and without a copy. The view stays valid until the
+    // cursor moves or this column is read as text.
+    std::string_view NativeValue() const;
+
+private:
+    std::shared_ptr<detail::Statement> mStatement;
+    int mColumn;
+};
+
+class RecordSet {
+public:
+    explicit RecordSet(std::shared_ptr<detail::Statement> statement)
+        : mStatement(std::move(statement)) {}
+
+    // True once the cursor has passed its last row (at once for an empty result).
+    bool AtEnd() const noexcept;
+    // Steps to the next row. Raises IOException when the row cannot be read.
+    void MoveNext();
+    Ref<DatabaseField> Field(std::string_view name) const;
+
+private:
+    std::shared_ptr<detail::Statement> mStatement;
+};
+
+class SQLiteDatabase {
+public:
+    SQLiteDatabase() = default;
+    SQLiteDatabase(const SQLiteDatabase&) = delete;
+    SQLiteDatabase& operator=(const SQLiteDatabase&) = delete;
+
+    // The file that Connect opens.
+    Ref<FolderItem> DatabaseFile;
+
+    // Opens DatabaseFile read-only, closing any earlier connection; true on success.
+    bool Connect();
+    Ref<RecordSet> SQLSelect(std::string_view sql);
+
+private:
+    // Shared with the statements, which must be finalized before the connection closes.
+    std::shared_ptr<sqlite3> mConnection;
+};
+
+}  // namespace framework

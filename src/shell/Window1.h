@@ -1,0 +1,34 @@
+#pragma once
+// The application's one window. It has no controls; opening it runs the whole conversion:
+// open the store, ask for a destination folder, export, report a failure, quit.
+
+#include <memory>
+
+#include "platform/framework/UserInterface.h"
+
+class Window1 : public framework::Window {
+public:
+    // Attaches the shared menu bar and applies the window's settings.
+    Window1();
+
+    void Layout();
+    void CreateControls();
+
+    // The menu items of the window's menu bar, by name.
+    std::shared_ptr<framework::MenuItem> EditMenu() const;
+    std::shared_ptr<framework::MenuItem> EditSelectAll() const;
+    std::shared_ptr<framework::MenuItem> UntitledMenu0() const;
+    std::shared_ptr<framework::MenuItem> EditClear() const;
+    std::shared_ptr<framework::MenuItem> EditPaste() const;
+    std::shared_ptr<framework::MenuItem> EditCopy() const;
+    std::shared_ptr<framework::MenuItem> EditCut() const;
+    std::shared_ptr<framework::MenuItem> UntitledMenu1() const;
+    std::shared_ptr<framework::MenuItem> EditUndo() const;
+    std::shared_ptr<framework::MenuItem> FileMenu() const;
+    std::shared_ptr<framework::QuitMenuItem> FileQuit() const;
+
+    void Event_Open() override;
+
+private:
+    std::shared_ptr<framework::MenuItem> MenuItemNamed(const char* name) const;
+};

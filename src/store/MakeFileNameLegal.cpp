@@ -1,0 +1,53 @@
+#include <string>
+
+#include "platform/framework/TextEncoding.h"
+#include "store/PastelloDB.h"
+
+namespace {
+
+// The longest name a Mac volume takes, in UTF-16 code units (510 bytes).
+constexpr std::size_t kMaxNameUnits = 255;
+
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+
+std::u16string ToUTF16(std::string_view text) {
+    // Text that is not valid UTF-8 is read with U+FFFD for each bad sequence.
+    const std::string bytes = framework::ConvertEncoding(framework::SanitizeUTF8(text),
+                                                         framework::TextEncoding::UTF8(),
+                                                         framework::TextEncoding::UTF16LE())
+                                  .value_or(std::string());
+    std::u16string units(bytes.size() / 2, u'\0');
+    for (std::size_t i = 0; i < units.size(); ++i)
+        units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                         static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+    return units;
+}
+
+std::string ToUTF8(const std::u16string& units) {
+    std::string bytes;
+    bytes.reserve(units.size() * 2);
+    for (char16_t unit : units) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return framework::ConvertEncoding(bytes, framework::TextEncoding::UTF16LE(),
+                                      framework::TextEncoding::UTF8())
+        .value_or(std::string());
+}
+
+}  // namespace
+
+std::string PastelloDB::MakeFileNameLegal(std::string_view name) {
+    std::u16string units = ToUTF16(name);
+    if (units.size() > kMaxNameUnits) {
+        // The cut comes before the replacements and never leaves half of a surrogate pair.
+        units.resize(kMaxNameUnits);
+        if (IsHighSurrogate(units.back())) units.pop_back();
+    }
+    if (!units.empty() && units.front() == u'.') units.front() = u'\u2022';  // BULLET
+    for (char16_t& unit : units) {
+        if (unit == u':') unit = u'\u2236';  // RATIO
+        else if (unit == u'/') unit = u'-';
+    }
+    return ToUTF8(units);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The store object: one per run. It owns the connection to the Pastello store, which it
+// only ever reads, and carries the export of the store into a folder tree.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/framework/Database.h"
+#include "platform/framework/FolderItem.h"
+#include "platform/framework/Ref.h"
+
+class PastelloDB {
+public:
+    PastelloDB();
+    virtual ~PastelloDB() = default;
+    PastelloDB(const PastelloDB&) = delete;
+    PastelloDB& operator=(const PastelloDB&) = delete;
+
+    // Locates and connects to the store. On false, `msg` holds the message for the user.
+    virtual bool Open(std::string& msg);
+    // Writes a project folder per project and a clipping folder per clipping below
+    // `destination`. On false, `msg` names the first failure; on true it is empty.
+    virtual bool ExportTo(framework::Ref<framework::FolderItem> destination, std::string& msg);
+    // Removes `folder` and everything below it, files before subfolders, never following a
+    // link. Returns 0, the error code of the first failure, or -1 when the folder's own
+    // deletion reported success but left it in place.
+    virtual std::int32_t DeleteFolder(framework::Ref<framework::FolderItem> folder,
+                                      bool continueOnError);
+
+private:
+    // Fills one clipping folder from the clipping's row, which `clipping` stands on.
+    bool writeClipping(framework::Ref<framework::FolderItem> folder,
+                       framework::Ref<framework::RecordSet> clipping, std::string& msg);
+    // A project name made into a legal file name: at most 255 UTF-16 code units, a leading
+    // "." made a bullet, ":" made a ratio sign and "/" a hyphen.
+    static std::string MakeFileNameLegal(std::string_view name);
+    // Decodes a stored content type: a UTI, a dynamic UTI, a Cocoa pasteboard type name, or
+    // "CorePasteboardFlavorType 0x" and a scrap type in hexadecimal. Both outputs are always
+    // written; a type that neither route knows gives "" and 0.
+    static void getUTIAndScraptype(std::string_view type, std::string& uti, std::int32_t& scrapType);
+    // Decodes sample types of every kind, which opens the private translation pasteboard
+    // and builds the type maps before the store is read.
+    static void testTypeConversion();
+
+    framework::Ref<framework::SQLiteDatabase> mDB;
+
+    // Tests reach the private members through this class of their own.
+    friend class PastelloDBAccess;
+};

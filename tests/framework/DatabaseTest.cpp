@@ -1,0 +1,118 @@
+#include "platform/framework/Database.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/TempFolder.h"
+#include "support/TestStore.h"
+
+using framework::Ref;
+using framework::SQLiteDatabase;
+using testing_support::TempFolder;
+using testing_support::TestStore;
+
+namespace {
+
+class DatabaseTest : public ::testing::Test {
+protected:
+    Ref<SQLiteDatabase> Connected(const std::string& path) {
+        auto db = Ref<SQLiteDatabase>::Make();
+        db->DatabaseFile = Ref<framework::FolderItem>::Make(path);
+        EXPECT_TRUE(db->Connect());
+        return db;
+    }
+
+    TempFolder temp;
+    std::string path = temp.Path() + "/store.sqlite";
+};
+
+TEST_F(DatabaseTest, ConnectsReadOnlyAndNeverCreatesOrWrites) {
+    auto db = Ref<SQLiteDatabase>::Make();
+    db->DatabaseFile = Ref<framework::FolderItem>::Make(path);
+    EXPECT_FALSE(db->Connect());
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(db->SQLSelect("SELECT 1").IsNil());
+
+    TestStore(path).AddProject("Kept");
+    db = Connected(path);
+    EXPECT_TRUE(db->SQLSelect("DELETE FROM ZPROJECT").IsNil());
+    EXPECT_TRUE(db->SQLSelect("CREATE TABLE T (X)").IsNil());
+    EXPECT_EQ(db->SQLSelect("SELECT * FROM ZPROJECT")->Field("ZNAME")->StringValue(), "Kept");
+}
+
+TEST_F(DatabaseTest, FailedStatementsGiveNothingAndUsingThatRaises) {
+    testing_support::WriteFile(path, std::string(4096, 'x'));
+    auto notADatabase = Ref<SQLiteDatabase>::Make();
+    notADatabase->DatabaseFile = Ref<framework::FolderItem>::Make(path);
+    if (notADatabase->Connect()) {
+        EXPECT_TRUE(notADatabase->SQLSelect("SELECT * FROM ZPROJECT").IsNil());
+    }
+
+    std::filesystem::remove(path);
+    TestStore{path};
+    auto db = Connected(path);
+    for (const char* sql : {"SELECT * FROM NOSUCHTABLE", "SELEC 1", ""}) {
+        auto cursor = db->SQLSelect(sql);
+        EXPECT_TRUE(cursor.IsNil()) << sql;
+        EXPECT_THROW(cursor->AtEnd(), framework::NilObjectException) << sql;
+    }
+}
+
+TEST_F(DatabaseTest, CursorWalksRowsInOrderAndReadsColumnsByNameIgnoringCase) {
+    {
+        TestStore store(path);
+        store.AddProject("One");
+        store.AddProject(std::nullopt);
+        store.AddProject(std::string("a\0b", 3));
+    }
+    auto db = Connected(path);
+    auto cursor = db->SQLSelect("SELECT * FROM ZPROJECT");
+    ASSERT_FALSE(cursor.IsNil());
+    std::vector<std::string> keys, names;
+    while (!cursor->AtEnd()) {
+        keys.push_back(cursor->Field("z_pk")->StringValue());
+        names.push_back(cursor->Field("ZName")->StringValue());
+        EXPECT_TRUE(cursor->Field("NOSUCHCOLUMN").IsNil());
+        cursor->MoveNext();
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"One", "", std::string("a\0b", 3)}));
+    EXPECT_TRUE(cursor->Field("ZNAME").IsNil());  // no current row
+    cursor->MoveNext();                            // stays at the end
+    EXPECT_TRUE(cursor->AtEnd());
+    EXPECT_TRUE(db->SQLSelect("SELECT * FROM ZPROJECT WHERE Z_PK=99")->AtEnd());
+}
+
+TEST_F(DatabaseTest, RawBytesAreExactAndFieldsFollowTheCursor) {
+    const std::string bytes("\x00\x01\xFF\x00tail", 8);
+    {
+        TestStore store(path);
+        store.AddFlavor(1, "public.data", bytes);
+        store.AddFlavor(1, "public.utf8-plain-text", "Hello");
+    }
+    auto db = Connected(path);
+    auto cursor = db->SQLSelect("SELECT * FROM ZPASTEBOARD");
+    auto contents = cursor->Field("ZCONTENTS");
+    EXPECT_EQ(contents->NativeValue(), bytes);
+    cursor->MoveNext();
+    EXPECT_EQ(contents->NativeValue(), "Hello");
+    cursor->MoveNext();
+    EXPECT_EQ(contents->NativeValue(), "");
+    EXPECT_EQ(contents->StringValue(), "");
+}
+
+TEST_F(DatabaseTest, CursorOutlivesItsDatabase) {
+    {
+        TestStore store(path);
+        store.AddProject("A");
+        store.AddProject("B");
+    }
+    auto db = Connected(path);
+    auto cursor = db->SQLSelect("SELECT * FROM ZPROJECT");
+    db = nullptr;
+    cursor->MoveNext();
+    EXPECT_EQ(cursor->Field("ZNAME")->StringValue(), "B");
+}
+
+}  // namespace

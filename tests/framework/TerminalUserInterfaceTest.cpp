@@ -1,0 +1,112 @@
+#include "platform/framework/TerminalUserInterface.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "support/TempFolder.h"
+
+using framework::TerminalUserInterface;
+using testing_support::TempFolder;
+
+namespace {
+
+class TerminalTest : public ::testing::Test {
+protected:
+    TerminalUserInterface WithInput(const std::string& text) {
+        input.str(text);
+        return TerminalUserInterface(input, output);
+    }
+
+    std::istringstream input;
+    std::ostringstream output;
+};
+
+TEST_F(TerminalTest, MessageIsALineDismissedByAnyLineOrTheEndOfInput) {
+    auto ui = WithInput("anything\nnext\n");
+    ui.ShowMessage("Hello");
+    ui.ShowMessage("Again");
+    ui.ShowMessage("At the end");
+    EXPECT_EQ(output.str(), "Hello\nAgain\nAt the end\n");
+    std::string rest;
+    EXPECT_FALSE(std::getline(input, rest));
+}
+
+TEST_F(TerminalTest, FolderChooserRefusesWhatIsNoFolderAndResolvesRelativePaths) {
+    TempFolder temp;
+    testing_support::WriteFile(temp.Path() + "/file", "x");
+    ::mkdir((temp.Path() + "/out").c_str(), 0777);
+    const std::string link = temp.Path() + "/to-out";
+    ASSERT_EQ(::symlink("out", link.c_str()), 0);
+
+    const std::string cwd = std::filesystem::current_path();
+    std::filesystem::current_path(temp.Path());
+    auto ui = WithInput("file\nmissing\nout\nto-out\n" + temp.Path() + "\n\nnever read\n");
+    const auto relative = ui.SelectFolder();
+    const auto throughLink = ui.SelectFolder();
+    const auto absolute = ui.SelectFolder();
+    const auto cancelled = ui.SelectFolder();
+    std::filesystem::current_path(cwd);
+
+    const std::string resolved = std::filesystem::canonical(temp.Path());
+    ASSERT_FALSE(relative.IsNil());
+    EXPECT_EQ(relative->NativePath(), resolved + "/out");
+    EXPECT_EQ(throughLink->NativePath(), resolved + "/out");
+    EXPECT_EQ(absolute->NativePath(), resolved);
+    EXPECT_TRUE(cancelled.IsNil());
+    EXPECT_EQ(output.str(),
+              "Folder: Not a folder: file\nFolder: Not a folder: missing\nFolder: Folder: Folder: "
+              "Folder: ");
+}
+
+TEST_F(TerminalTest, EndOfInputCancelsTheChooser) {
+    auto ui = WithInput(std::string("/tmp\0x\n", 7));
+    EXPECT_TRUE(ui.SelectFolder().IsNil());
+    EXPECT_EQ(output.str(), std::string("Folder: Not a folder: /tmp\0x\nFolder: ", 37));
+}
+
+class QuittingWindow : public framework::Window {
+public:
+    explicit QuittingWindow(int code) : mCode(code) {}
+    void Event_Open() override {
+        ++opened;
+        if (mCode >= 0) framework::Quit(mCode);
+    }
+    int opened = 0;
+
+private:
+    int mCode;
+};
+
+TEST_F(TerminalTest, RunOpensTheWindowOnceAndEndsWithTheQuitCode) {
+    for (int code : {-1, 0, 3}) {
+        auto ui = std::make_shared<TerminalUserInterface>(input, output);
+        framework::SetUserInterface(ui);
+        framework::Application app;
+        QuittingWindow window(code);
+        EXPECT_EQ(framework::RunApplication(app, window), code < 0 ? 0 : code);
+        EXPECT_EQ(window.opened, 1);
+    }
+    framework::SetUserInterface(nullptr);
+}
+
+class FailingWindow : public framework::Window {
+public:
+    void Event_Open() override { throw framework::NilObjectException("no cursor"); }
+};
+
+TEST_F(TerminalTest, AnUnhandledRuntimeErrorEndsTheRunWithCode1) {
+    framework::SetUserInterface(std::make_shared<TerminalUserInterface>(input, output));
+    framework::Application app;
+    FailingWindow window;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(framework::RunApplication(app, window), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Unhandled runtime error NilObjectException: no cursor\n");
+    framework::SetUserInterface(nullptr);
+}
+
+}  // namespace

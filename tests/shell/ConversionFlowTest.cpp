@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "shell/App.h"
+#include "shell/MenuBar1.h"
+#include "support/FolderLock.h"
+#include "support/ScriptedUserInterface.h"
+#include "support/TempFolder.h"
+#include "support/TestStore.h"
+
+using testing_support::FolderLock;
+using testing_support::HomeOverride;
+using testing_support::ListTree;
+using testing_support::ScriptedUserInterface;
+using testing_support::TempFolder;
+using testing_support::TestStore;
+
+namespace {
+
+const std::string kChoose = "message: Now choose a folder where you want the Pastello clips saved to\u2026";
+const std::string kMissing =
+    "message: ~/Library/Application Support/Kestrion/Pastello/Pastello.pl5 does not exist";
+
+class ConversionFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override { framework::SetUserInterface(ui); }
+    void TearDown() override { framework::SetUserInterface(nullptr); }
+
+    void StoreWithOneClipping() {
+        TestStore store = TestStore::InHome(home.Path());
+        store.AddClipping(store.AddProject("Work"), "Notes");
+    }
+
+    TempFolder home, destination;
+    HomeOverride homeOverride{home.Path()};
+    std::shared_ptr<ScriptedUserInterface> ui = std::make_shared<ScriptedUserInterface>();
+};
+
+TEST_F(ConversionFlowTest, WithoutAStoreTheOnlyMessageSaysSo) {
+    EXPECT_EQ(App::Main(), 0);
+    EXPECT_EQ(ui->Events, (std::vector<std::string>{kMissing, "quit 0"}));
+}
+
+TEST_F(ConversionFlowTest, CancellingTheChooserEndsSilently) {
+    StoreWithOneClipping();
+    EXPECT_EQ(App::Main(), 0);
+    EXPECT_EQ(ui->Events, (std::vector<std::string>{kChoose, "choose folder", "quit 0"}));
+    EXPECT_EQ(ListTree(destination.Path()), "");
+}
+
+TEST_F(ConversionFlowTest, SuccessfulExportShowsNothingAfterTheChooser) {
+    StoreWithOneClipping();
+    ui->FolderAnswers.push_back(destination.Item());
+    EXPECT_EQ(App::Main(), 0);
+    EXPECT_EQ(ui->Events, (std::vector<std::string>{kChoose, "choose folder", "quit 0"}));
+    EXPECT_EQ(ListTree(destination.Path(), 2), "Work.snipset/\nWork.snipset/01 (\"Notes\").snipping/\n");
+}
+
+TEST_F(ConversionFlowTest, FailedExportShowsOneMessage) {
+    StoreWithOneClipping();
+    FolderLock lock(destination.Path());
+    if (!lock.Locked()) GTEST_SKIP() << "cannot lock a folder here";
+    ui->FolderAnswers.push_back(destination.Item());
+    EXPECT_EQ(App::Main(), 0);
+    EXPECT_EQ(ui->Events, (std::vector<std::string>{kChoose, "choose folder",
+                                                    "message: Export failed: Can't create snipset folder",
+                                                    "quit 0"}));
+}
+
+TEST_F(ConversionFlowTest, ApplicationAndWindowShareTheMenuBarUntilTheEnd) {
+    EXPECT_EQ(App::Main(), 0);
+    ASSERT_TRUE(ui->AppMenuBar);
+    EXPECT_EQ(ui->AppMenuBar, ui->WindowMenuBar);
+    EXPECT_NE(MenuBar1::Instance(), ui->AppMenuBar);  // released at the end, made afresh
+    MenuBar1::ReleaseInstance();
+}
+
+// The program itself, in a terminal without a display.
+struct ProgramRun {
+    int exitCode;
+    std::string output;
+};
+
+ProgramRun RunProgram(const std::string& home, const std::string& workingFolder, const std::string& input) {
+    TempFolder io;
+    testing_support::WriteFile(io.Path() + "/in", input);
+    const std::string command = "cd '" + workingFolder + "' && env -u DISPLAY -u WAYLAND_DISPLAY HOME='" +
+                                home + "' '" PASTELLO_CONVERTER_EXE "' < '" + io.Path() + "/in' > '" +
+                                io.Path() + "/out'";
+    const int status = std::system(command.c_str());
+    std::ifstream file(io.Path() + "/out", std::ios::binary);
+    std::ostringstream output;
+    output << file.rdbuf();
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output.str()};
+}
+
+TEST(ProgramTest, RunsInTheTerminal) {
+    TempFolder home, work;
+    const std::string prompt = "Now choose a folder where you want the Pastello clips saved to\u2026\n";
+
+    auto run = RunProgram(home.Path(), work.Path(), "\n");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output, kMissing.substr(9) + "\n");
+
+    {
+        TestStore store = TestStore::InHome(home.Path());
+        const auto project = store.AddProject("Work");
+        store.AddClipping(project, "Notes");
+        store.AddClipping(project, std::nullopt);
+        store.AddProject("Empty");
+    }
+    std::filesystem::create_directory(work.Path() + "/out");
+    const std::string tree = "Empty.snipset/\nWork.snipset/\nWork.snipset/01 (\"Notes\").snipping/\n"
+                             "Work.snipset/02.snipping/\n";
+    run = RunProgram(home.Path(), work.Path(), "ok\nnowhere\nout\n");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output, prompt + "Folder: Not a folder: nowhere\nFolder: ");
+    EXPECT_EQ(ListTree(work.Path() + "/out", 2), tree);
+
+    // A second run over the same folder replaces the project folders.
+    testing_support::WriteFile(work.Path() + "/out/Work.snipset/stale", "x");
+    run = RunProgram(home.Path(), work.Path(), "\n" + work.Path() + "/out\n");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(ListTree(work.Path() + "/out", 2), tree);
+
+    run = RunProgram(home.Path(), work.Path(), "\n");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output, prompt + "Folder: ");
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "store/PastelloDB.h"
+#include "support/FolderLock.h"
+#include "support/TempFolder.h"
+#include "support/TestStore.h"
+
+using testing_support::FolderLock;
+using testing_support::HomeOverride;
+using testing_support::ListTree;
+using testing_support::TempFolder;
+using testing_support::TestStore;
+using testing_support::WriteFile;
+
+namespace {
+
+class ExportToTest : public ::testing::Test {
+protected:
+    // Opens the store as it stands and exports it; `msg` keeps the outcome.
+    bool Export() {
+        PastelloDB db;
+        EXPECT_TRUE(db.Open(msg)) << msg;
+        return db.ExportTo(destination.Item(), msg);
+    }
+    // Project and clipping folders; what fills a clipping folder is the writer's.
+    std::string Tree() const { return ListTree(destination.Path(), 2); }
+
+    TempFolder home, destination;
+    HomeOverride homeOverride{home.Path()};
+    TestStore store = TestStore::InHome(home.Path());
+    std::string msg;
+};
+
+TEST_F(ExportToTest, WritesAProjectFolderPerProjectAndANumberedFolderPerClipping) {
+    const auto work = store.AddProject("Work");
+    const auto empty = store.AddProject("Nothing yet");
+    const auto odd = store.AddProject(".hidden: a/b");
+    store.AddClipping(work, "Notes");
+    store.AddClipping(work, std::nullopt);
+    store.AddClipping(work, "say \"hi\"");
+    store.AddClipping(odd, "a/b");
+    store.AddClipping(std::nullopt, "orphan");
+    store.AddClipping(99, "no such project");
+    (void)empty;
+
+    EXPECT_TRUE(Export());
+    EXPECT_EQ(msg, "");
+    EXPECT_EQ(Tree(),
+              "Nothing yet.snipset/\n"
+              "Work.snipset/\n"
+              "Work.snipset/01 (\"Notes\").snipping/\n"
+              "Work.snipset/02.snipping/\n"
+              "Work.snipset/03 (\"say \"hi\"\").snipping/\n"
+              "\xE2\x80\xA2hidden\xE2\x88\xB6 a-b.snipset/\n"
+              "\xE2\x80\xA2hidden\xE2\x88\xB6 a-b.snipset/01 (\"a:b\").snipping/\n");
+}
+
+TEST_F(ExportToTest, EmptyStoreWritesNothingAndSucceeds) {
+    EXPECT_TRUE(Export());
+    EXPECT_EQ(msg, "");
+    EXPECT_EQ(Tree(), "");
+}
+
+TEST_F(ExportToTest, NumbersRestartPerProjectAndGrowPast99) {
+    const auto big = store.AddProject("Big");
+    const auto small = store.AddProject(std::nullopt);
+    store.Execute("BEGIN");
+    for (int i = 0; i < 100; ++i) store.AddClipping(big, std::nullopt);
+    store.Execute("COMMIT");
+    store.AddClipping(small, "x");
+    EXPECT_TRUE(Export());
+    const std::string tree = Tree();
+    for (const char* folder : {"Big.snipset/01.snipping/", "Big.snipset/09.snipping/", "Big.snipset/10.snipping/",
+                               "Big.snipset/100.snipping/", ".snipset/01 (\"x\").snipping/"})
+        EXPECT_NE(tree.find(std::string("\n") + folder + "\n"), std::string::npos) << folder;
+    EXPECT_EQ(tree.find("101"), std::string::npos);
+}
+
+TEST_F(ExportToTest, KeysAreReadAsNumbersWhateverTheirStoredForm) {
+    store.Execute("DROP TABLE ZPROJECT;"
+                  "CREATE TABLE ZPROJECT (Z_PK TEXT, ZNAME TEXT);"
+                  "INSERT INTO ZPROJECT VALUES ('-4', 'Negative'), (' 5', 'Text key');"
+                  "INSERT INTO ZTRANSACTION (ZPROJECT, ZNAME) VALUES (-4, 'n'), (5, 't');");
+    EXPECT_TRUE(Export()) << msg;
+    EXPECT_EQ(Tree(), "Negative.snipset/\nNegative.snipset/01 (\"n\").snipping/\n"
+                      "Text key.snipset/\nText key.snipset/01 (\"t\").snipping/\n");
+}
+
+TEST_F(ExportToTest, FolderLeftFromAnEarlierRunIsReplaced) {
+    store.AddClipping(store.AddProject("Work"), "new");
+    std::filesystem::create_directories(destination.Path() + "/Work.snipset/07 (\"old\").snipping");
+    WriteFile(destination.Path() + "/Work.snipset/stale", "x");
+    WriteFile(destination.Path() + "/Other", "kept");
+    EXPECT_TRUE(Export());
+    EXPECT_EQ(Tree(), "Other\nWork.snipset/\nWork.snipset/01 (\"new\").snipping/\n");
+}
+
+TEST_F(ExportToTest, ProjectsWithTheSameFolderNameAreAllKeptAndRerunsAgree) {
+    store.AddClipping(store.AddProject("A"), "first");
+    store.AddClipping(store.AddProject("a"), "second");
+    store.AddClipping(store.AddProject("A"), "third");
+    store.AddClipping(store.AddProject("A 2"), "fourth");
+    // Left from an earlier run: replaced as any project folder is.
+    std::filesystem::create_directories(destination.Path() + "/a 2.snipset/old");
+
+    const std::string expected =
+        "A 2 2.snipset/\nA 2 2.snipset/01 (\"fourth\").snipping/\n"
+        "A 3.snipset/\nA 3.snipset/01 (\"third\").snipping/\n"
+        "A.snipset/\nA.snipset/01 (\"first\").snipping/\n"
+        "a 2.snipset/\na 2.snipset/01 (\"second\").snipping/\n";
+    EXPECT_TRUE(Export());
+    EXPECT_EQ(Tree(), expected);
+    EXPECT_TRUE(Export());
+    EXPECT_EQ(Tree(), expected);
+}
+
+TEST_F(ExportToTest, FolderThatCannotBeRemovedStopsTheExport) {
+    store.AddClipping(store.AddProject("Work"), "new");
+    std::filesystem::create_directories(destination.Path() + "/Work.snipset/locked");
+    WriteFile(destination.Path() + "/Work.snipset/locked/b", "x");
+    WriteFile(destination.Path() + "/Work.snipset/a", "x");
+    FolderLock lock(destination.Path() + "/Work.snipset/locked");
+    if (!lock.Locked()) GTEST_SKIP() << "cannot lock a folder here";
+    EXPECT_FALSE(Export());
+    EXPECT_EQ(msg, "Can't delete existing folder Work.snipset");
+    EXPECT_EQ(ListTree(destination.Path()), "Work.snipset/\nWork.snipset/locked/\nWork.snipset/locked/b\n");
+}
+
+TEST_F(ExportToTest, FolderThatCannotBeCreatedStopsTheExport) {
+    struct Case {
+        std::optional<std::string> project, clipping;
+        const char* message;
+    };
+    const Case cases[] = {
+        {std::string("nul\0name", 8), std::nullopt, "Can't create snipset folder"},
+        {std::string(300, 'p'), std::nullopt, "Can't create snipset folder"},
+        {"P", std::string("nul\0name", 8), "Can't create snipping folder"},
+        {"P", std::string(300, 'c'), "Can't create snipping folder"},
+    };
+    for (const auto& c : cases) {
+        store.Execute("DELETE FROM ZPROJECT; DELETE FROM ZTRANSACTION;");
+        store.AddClipping(store.AddProject(c.project), c.clipping);
+        EXPECT_FALSE(Export());
+        EXPECT_EQ(msg, c.message);
+    }
+}
+
+TEST_F(ExportToTest, DestinationThatTakesNoFoldersFailsAtTheFirstProject) {
+    store.AddProject("Work");
+    FolderLock lock(destination.Path());
+    if (!lock.Locked()) GTEST_SKIP() << "cannot lock a folder here";
+    EXPECT_FALSE(Export());
+    EXPECT_EQ(msg, "Can't create snipset folder");
+}
+
+TEST_F(ExportToTest, MissingTablesAndColumnsAreReportedAsAnException) {
+    const char* const schemas[] = {
+        "DROP TABLE ZPROJECT",
+        "ALTER TABLE ZPROJECT DROP COLUMN ZNAME",
+        "ALTER TABLE ZPROJECT RENAME COLUMN Z_PK TO PK",
+        "DROP TABLE ZTRANSACTION",
+        "DROP INDEX ZTRANSACTION_ZPROJECT_INDEX; ALTER TABLE ZTRANSACTION DROP COLUMN ZPROJECT",
+        "ALTER TABLE ZTRANSACTION DROP COLUMN ZNAME",
+    };
+    for (const char* change : schemas) {
+        TempFolder otherHome;
+        HomeOverride overrideAgain(otherHome.Path());
+        TestStore broken = TestStore::InHome(otherHome.Path());
+        broken.AddClipping(broken.AddProject("P"), "c");
+        broken.Execute(change);
+        EXPECT_FALSE(Export()) << change;
+        EXPECT_EQ(msg, "An exception occured") << change;
+    }
+}
+
+TEST_F(ExportToTest, ExportWithoutAnOpenStoreIsAnException) {
+    PastelloDB db;
+    EXPECT_FALSE(db.ExportTo(destination.Item(), msg));
+    EXPECT_EQ(msg, "An exception occured");
+}
+
+}  // namespace
