@@ -7,6 +7,11 @@
 
 CarbonPasteboard::Registry* CarbonPasteboard::_Objects = nullptr;
 
+void CarbonPasteboard::ReleaseRegistry() {
+    delete _Objects;
+    _Objects = nullptr;
+}
+
 template <class... Args>
 framework::Ref<CarbonPasteboard> CarbonPasteboard::Make(Args&&... args) {
     return framework::Ref<CarbonPasteboard>(std::shared_ptr<CarbonPasteboard>(

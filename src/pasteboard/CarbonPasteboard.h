@@ -42,6 +42,8 @@ public:
     static framework::Ref<CarbonPasteboard> UniquePasteboard();
     // Nothing when the drag has no pasteboard.
     static framework::Ref<CarbonPasteboard> DragPasteboard(DragRef drag);
+    // Frees the shared promise-keeper registry at the end of the run.
+    static void ReleaseRegistry();
 
     void Clear();
     void Synchronize(bool& modified, bool& clientIsOwner);
