@@ -42,6 +42,9 @@ private:
     // Decodes sample types of every kind, which opens the private translation pasteboard
     // and builds the type maps before the store is read.
     static void testTypeConversion();
+    // The alias record of `target`, or "" when the alias service cannot make one.
+    static std::string MakeAlias(framework::Ref<framework::FolderItem> target,
+                                 framework::Ref<framework::FolderItem> relativeTo);
 
     framework::Ref<framework::SQLiteDatabase> mDB;
 

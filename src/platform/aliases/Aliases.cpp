@@ -135,7 +135,7 @@ AliasStatus AliasRecordCreateWithPath(const char* path, size_t pathLength,
     std::string pathInVolume =
         mount.mountPoint == "/" ? itemPath : itemPath.substr(mount.mountPoint.size());
     if (pathInVolume.empty())
-        pathInVolume = "/";
+        pathInVolume.push_back('/');  // (assigning "/" trips a false -Wrestrict in GCC 12)
 
     const std::string fileName = isVolumeRoot ? volumeName : DisplayName(LastComponent(itemPath));
     uint32_t parentID = kRootParentID;

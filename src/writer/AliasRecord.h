@@ -1,0 +1,22 @@
+#pragma once
+// The "alias record" file of a clipping that refers to a file: the platform's alias record
+// of the item that the clipping's file URL names. The record itself is made by
+// PastelloDB::MakeAlias (src/writer/MakeAlias.cpp).
+
+#include <string>
+#include <string_view>
+
+#include "platform/framework/FolderItem.h"
+
+namespace writer {
+
+// The item that file URL text names, or nothing: text that is no file URL, or a URL of no
+// existing item, simply has no alias record.
+framework::Ref<framework::FolderItem> ItemForFileURL(std::string_view fileURLText);
+
+// Writes `record` as "alias record" in `folder`, replacing a file of that name. On a failed
+// write gives false with `msg` "Failed to write alias record".
+bool WriteAliasRecord(const framework::FolderItem& folder, const std::string& record,
+                      std::string& msg);
+
+}  // namespace writer

@@ -1,0 +1,20 @@
+#include "writer/ChildFile.h"
+
+#include "platform/framework/Streams.h"
+
+namespace writer {
+
+void WriteChildFile(const framework::FolderItem& folder, std::string_view name,
+                    std::string_view bytes) {
+    const auto file = folder.Child(name);
+    const auto stream = file->CreateBinaryFile();
+    try {
+        stream->Write(bytes);
+        stream->Close();
+    } catch (const framework::RuntimeException&) {
+        file->Delete();
+        throw;
+    }
+}
+
+}  // namespace writer

@@ -1,0 +1,27 @@
+#pragma once
+// The data files of a clipping folder: one file per flavor that the clipboard presents,
+// read back through its Carbon side, with the data exactly as the clipboard gives it.
+
+#include <string>
+
+#include "pasteboard/CarbonPasteboard.h"
+#include "platform/framework/FolderItem.h"
+
+namespace writer {
+
+// What the data files tell the rest of the clipping folder.
+struct FlavorFiles {
+    // The data of the last "public.file-url" flavor written; empty when none.
+    std::string fileURLText;
+    // Whether a written flavor other than "public.file-url" has an extension of its own.
+    bool typedFlavor = false;
+};
+
+// Writes one data file per flavor of every item on `clipboard`, numbered from 01 within
+// each item, leaving out flavors without data and every image but TIFF. On a failed write
+// the result is false and `msg` is "Failed to write " with the flavor's number; the files
+// written before stay. Errors of the type lookups are not caught.
+bool WriteFlavorFiles(const framework::FolderItem& folder, CarbonPasteboard& clipboard,
+                      FlavorFiles& written, std::string& msg);
+
+}  // namespace writer

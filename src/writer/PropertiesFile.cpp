@@ -1,0 +1,42 @@
+#include "writer/PropertiesFile.h"
+
+#include "platform/framework/JSONItem.h"
+#include "writer/ChildFile.h"
+
+namespace writer {
+namespace {
+
+constexpr std::string_view kFileName = "properties.json";
+
+framework::JSONItem Properties(const framework::RecordSet& row, std::string_view fileURLText,
+                               bool typedFlavor) {
+    framework::JSONItem top;
+    top.Compact = false;
+    top.IndentSpacing = 2;
+    top.EscapeSlashes = true;
+    if (const auto name = row.Field("ZNAME")) {
+        top.Value("name", name->StringValue());
+        top.Value("previewStyle", 2);
+    }
+    auto metaInfo = framework::Ref<framework::JSONItem>::Make();
+    metaInfo->Value("AppName", row.Field("ZAPPLICATION")->StringValue());
+    top.Value("metaInfo", metaInfo);
+    top.Value("type", !fileURLText.empty() && !typedFlavor ? 2 : 1);
+    return top;
+}
+
+}  // namespace
+
+bool WritePropertiesFile(const framework::FolderItem& folder, const framework::RecordSet& row,
+                         std::string_view fileURLText, bool typedFlavor, std::string& msg) {
+    const framework::JSONItem properties = Properties(row, fileURLText, typedFlavor);
+    try {
+        WriteChildFile(folder, kFileName, properties.ToString());
+        return true;
+    } catch (const framework::RuntimeException&) {
+        msg = "Failed to write properties file";
+        return false;
+    }
+}
+
+}  // namespace writer

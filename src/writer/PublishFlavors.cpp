@@ -1,0 +1,24 @@
+#include "writer/PublishFlavors.h"
+
+#include <string>
+
+#include "platform/framework/MemoryBlock.h"
+#include "platform/pasteboard/Publishing.h"
+
+namespace writer {
+
+void PublishStoredFlavors(const framework::Ref<framework::RecordSet>& flavorRows) {
+    auto general = pbserver::PublishingPasteboard::General();
+    general.ClearContents();
+    pbserver::PublishingItem item;
+    while (!flavorRows->AtEnd()) {
+        const std::string type = flavorRows->Field("ZCONTENTSTYPE")->StringValue();
+        // The one copy of the bytes: the pasteboard shares the block from here on.
+        const std::string_view bytes = flavorRows->Field("ZCONTENTS")->NativeValue();
+        item.SetDataForType(type, framework::MemoryBlock(std::string(bytes)));
+        flavorRows->MoveNext();
+    }
+    general.SetPasteboardItems({item});
+}
+
+}  // namespace writer
