@@ -1,0 +1,57 @@
+#pragma once
+// The Qt 6 Widgets back end of the user interface, used when the desktop offers a display.
+//
+// The window is a QMainWindow and its menu bar is built from the window's menu bar model (the
+// application's when the window has none). How the window settings map onto Qt:
+// - Width and Height, the minimum and the maximum sizes are those of the window's inside,
+//   menu bar included; a window that is not resizeable keeps its Width and Height.
+// - The title bar offers exactly the close, minimize and maximize buttons that the settings
+//   ask for; window managers that ignore such hints may still show their own.
+// - FullScreen shows the window full screen; MenuBarVisible shows or hides the menu bar;
+//   HasBackColor paints the inside in BackColor; a window that is not Visible is not shown,
+//   and its open handler still runs.
+// - Placement 0 and Frame 0 (a document window) are what Qt gives a plain top-level window:
+//   the window manager places it. Other placements and frames, LiveResize, Composite and
+//   MacProcID have no counterpart here and are not applied.
+// Menus: "&" marks the mnemonic as in Qt; a shortcut "Cmd+X" becomes Ctrl+X (Qt maps
+// Ctrl onto the command key where there is one); an item without AutoEnable starts disabled.
+// The quit item carries Qt's quit role and quits with exit code 0; no other item has an
+// action. Closing the window ends the event loop with exit code 0, as quitting does.
+//
+// The open handler runs from the event loop right after the window is shown. An exception that
+// leaves it ends the event loop and is raised again from Run, since an exception must not cross
+// Qt's event loop; the program's own handling of unhandled errors then gets it.
+//
+// The desktop knows the application as "Pastello Converter" (the title of its dialogs, and
+// added to the window's title), with the desktop entry and icon "pastello-converter".
+//
+// The Qt application object lives for a run: Run makes it, unless the program has one already,
+// and ends it when the event loop has ended, so that it never outlives the program's main
+// function (Qt cannot tear it down after that). Connecting to the display fails hard, as Qt
+// does, when there is none.
+//
+// The message box and the folder chooser are for the open handler: they need the run's
+// application object. They are application-modal and stand over the window. The message box
+// shows its text as plain text, whatever markup it may seem to hold. The folder
+// chooser is the desktop's own where Qt has one, and shows folders only; it starts in the
+// working directory and gives the chosen folder by its native path.
+
+#include "platform/framework/UserInterface.h"
+
+class QMainWindow;
+
+namespace framework {
+
+class QtUserInterface : public UserInterface {
+public:
+    int Run(Application& app, Window& window) override;
+    void ShowMessage(const std::string& text) override;
+    Ref<FolderItem> SelectFolder() override;
+    void Quit(int exitCode) override;
+
+private:
+    // The window of the running event loop: the parent of the modal dialogs.
+    QMainWindow* mWindow = nullptr;
+};
+
+}  // namespace framework
