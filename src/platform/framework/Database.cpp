@@ -1,11 +1,102 @@
 #include "platform/framework/Database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
 
 #include "platform/framework/RuntimeException.h"
 #include "platform/framework/Text.h"
 
 namespace framework {
+namespace {
+
+// How long a statement waits for another connection's lock before it fails.
+constexpr int kBusyTimeoutMilliseconds = 5000;
+
+bool EntryExists(const std::string& path) {
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+bool IsEmptyFile(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0;
+}
+
+// Whether the file's header puts it in write-ahead-log mode (format version 2 in byte 18 or
+// 19). O_NONBLOCK: something other than a file under that name must not stall the reading.
+bool InWriteAheadLogMode(const std::string& path) {
+    unsigned char header[20];
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    const ssize_t size = ::pread(fd, header, sizeof header, 0);
+    ::close(fd);
+    return size == sizeof header && std::memcmp(header, "SQLite format 3", 16) == 0 &&
+           (header[18] == 2 || header[19] == 2);
+}
+
+// The file as an SQLite URI that opens it immutable: every byte but letters, digits and
+// "/-._~" is percent-encoded, so that no "?", "#" or "%" in the path changes its meaning.
+std::string ImmutableURI(const std::string& path) {
+    std::string uri = "file:";
+    for (const unsigned char c : path) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                           (c >= '0' && c <= '9') || c == '/' || c == '-' || c == '.' ||
+                           c == '_' || c == '~';
+        if (plain) {
+            uri += static_cast<char>(c);
+        } else {
+            char escape[4];
+            std::snprintf(escape, sizeof escape, "%%%02X", c);
+            uri += escape;
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+// A read-only connection to `name`, or nothing. `afterClose` runs once the connection (or
+// the failed attempt) is closed.
+std::shared_ptr<sqlite3> OpenReadOnly(const std::string& name, int flags,
+                                      std::function<void()> afterClose = {}) {
+    sqlite3* connection = nullptr;
+    const int result =
+        sqlite3_open_v2(name.c_str(), &connection, SQLITE_OPEN_READONLY | flags, nullptr);
+    std::shared_ptr<sqlite3> owned(connection, [afterClose](sqlite3* handle) {
+        sqlite3_close(handle);  // closes a failed one too
+        if (afterClose) afterClose();
+    });
+    if (result != SQLITE_OK) return nullptr;
+    sqlite3_busy_timeout(connection, kBusyTimeoutMilliseconds);
+    return owned;
+}
+
+// Copies the file and its log into a new private temporary folder and connects to the
+// copy, which SQLite may then give an index of its own; the folder goes with the connection.
+std::shared_ptr<sqlite3> OpenCopyWithLog(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    std::string folder = (fs::temp_directory_path(error) / "pastello-store-XXXXXX").string();
+    if (error || !::mkdtemp(folder.data())) return nullptr;
+    auto removeFolder = [folder] {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    };
+    const std::string copy = folder + "/store";
+    if (!fs::copy_file(path, copy, error) || !fs::copy_file(path + "-wal", copy + "-wal", error)) {
+        removeFolder();
+        return nullptr;
+    }
+    return OpenReadOnly(copy, 0, removeFolder);
+}
+
+}  // namespace
 
 namespace detail {
 
@@ -75,12 +166,14 @@ bool SQLiteDatabase::Connect() {
     const std::string& path = DatabaseFile->NativePath();
     // SQLite takes a C string: a path with a NUL byte would name another file.
     if (path.find('\0') != std::string::npos) return false;
-    sqlite3* connection = nullptr;
-    const int result = sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READONLY, nullptr);
-    std::shared_ptr<sqlite3> owned(connection, sqlite3_close);  // closes a failed one too
-    if (result != SQLITE_OK) return false;
-    mConnection = std::move(owned);
-    return true;
+    const bool hasLog = EntryExists(path + "-wal");
+    if (hasLog && (!EntryExists(path + "-shm") || IsEmptyFile(path)))
+        mConnection = OpenCopyWithLog(path);
+    else if (!hasLog && InWriteAheadLogMode(path))
+        mConnection = OpenReadOnly(ImmutableURI(path), SQLITE_OPEN_URI);
+    else
+        mConnection = OpenReadOnly(path, 0);
+    return mConnection != nullptr;
 }
 
 Ref<RecordSet> SQLiteDatabase::SQLSelect(std::string_view sql) {

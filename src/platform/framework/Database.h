@@ -12,6 +12,22 @@
 //
 // Connections are closed with the database object; a cursor that outlives its database
 // keeps the connection usable until the cursor goes too.
+//
+// Reading never writes beside the file either. SQLite reads a file in write-ahead-log mode
+// through two companion files, the log ("-wal") and its shared index ("-shm"), and a
+// read-only connection creates them when they are missing and leaves them behind (it would
+// even delete a log that stands beside an empty file). So Connect chooses the way in before
+// SQLite looks at the file:
+// - a log and its index beside the file: a writer has it open (or stopped without closing).
+//   The file is read in place, and the commits still only in the log are seen.
+// - a log without its index, or beside an empty file: the file and its log are copied into a
+//   private temporary folder, and the copy is read. The folder goes with the connection.
+// - a file in write-ahead-log mode without a log: it holds every commit. It is read as
+//   immutable, which makes no companion file; a writer that starts while it is being read
+//   is not waited for.
+// - anything else (rollback-journal mode, a file that is no database): read in place.
+// A connection waits up to five seconds for another connection's lock before a statement
+// fails, so that a writer's commit delays the reading instead of failing it.
 
 #include <memory>
 #include <string>

@@ -49,7 +49,7 @@ BOOL WriteFirstItem(pbserver::Client& client, const std::string& type, pbserver:
 
 id PasteboardWithName(id self, SEL selector, id name) {
     // Kept for the run, with one retain each, as the pasteboards of Cocoa are.
-    static std::map<std::string, id, std::less<>> pasteboards;
+    static auto& pasteboards = *new std::map<std::string, id, std::less<>>;
     RequireArgumentType(self, selector, name, CFStringGetTypeID());
     const std::string text = CFStringToUTF8(AsCF<CFStringRef>(name));
     const auto found = pasteboards.find(text);

@@ -49,7 +49,9 @@ struct ClassRegistry {
 
 // The registry as it stands, built-in classes or not; DefineClass fills it.
 ClassRegistry& RawRegistry() {
-    static ClassRegistry registry;
+    // Never destroyed: classes live for the whole process, and objects may still be sent
+    // messages while static objects are torn down.
+    static ClassRegistry& registry = *new ClassRegistry;
     return registry;
 }
 
