@@ -98,8 +98,10 @@ struct CFBundleObject : CFRuntimeObject {
 
 namespace {
 
+// The system's bundles live as long as the process, and so does this list of them: objects
+// that hold a bundle may still use it while static objects are torn down.
 const std::vector<CFBundleRef>& SystemBundles() {
-    static const std::vector<CFBundleRef> bundles = {
+    static const auto& bundles = *new std::vector<CFBundleRef>{
         new CFBundleObject("com.apple.CoreFoundation", std::nullopt, std::nullopt,
                            {{"kCFTypeArrayCallBacks", &kCFTypeArrayCallBacks},
                             {"kUTTagClassOSType", &kUTTagClassOSType},
