@@ -56,4 +56,18 @@ TEST(TextEncodingTest, ConvertsAndMarksBadInput) {
               std::string("a\xEF\xBF\xBD\0b\xEF\xBF\xBD", 9));
 }
 
+TEST(TextEncodingTest, UTF16TakesItsByteOrderFromEachTextsMark) {
+    using framework::TextEncoding;
+    // One after another, so that no text inherits the order of the one before.
+    const struct {
+        std::string bytes;
+    } cases[] = {{std::string("\xFE\xFF\0\xE9", 4)},
+                 {std::string("\xFF\xFE\xE9\0", 4)},
+                 {std::string("\0\xE9", 2)},
+                 {std::string("\xFF\xFE\xE9\0", 4)}};
+    for (const auto& c : cases)
+        EXPECT_EQ(framework::ConvertEncoding(c.bytes, TextEncoding::UTF16(), TextEncoding::UTF8()),
+                  "\xC3\xA9");
+}
+
 }  // namespace

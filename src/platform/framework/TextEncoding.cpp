@@ -2,8 +2,12 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace framework {
 namespace {
@@ -18,6 +22,10 @@ public:
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
     bool Valid() const noexcept { return mHandle != reinterpret_cast<iconv_t>(-1); }
+    // Back to the initial state, as if just opened.
+    void Reset() {
+        if (Valid()) ::iconv(mHandle, nullptr, nullptr, nullptr, nullptr);
+    }
 
     // Converts as much of `input` as it can; returns the errno that stopped it (0 when all
     // of it went through) and advances `input` to the first byte not converted.
@@ -52,6 +60,19 @@ private:
 
 const char* const kCodePoints = "UTF-32LE";
 
+// Opening a converter costs far more than converting a short text (iconv looks the pair up
+// and loads its modules every time), and the export converts a few short texts for every
+// flavor. So converters are kept for the whole run, one per pair and thread, and reset
+// before each use. Never freed: text may still be converted during static destruction.
+Converter& KeptConverter(const std::string& to, const std::string& from) {
+    thread_local auto* const converters =
+        new std::map<std::pair<std::string, std::string>, std::unique_ptr<Converter>>();
+    auto& converter = (*converters)[{to, from}];
+    if (!converter) converter = std::make_unique<Converter>(to, from);
+    converter->Reset();
+    return *converter;
+}
+
 }  // namespace
 
 const TextEncoding& TextEncoding::UTF8() {
@@ -76,14 +97,79 @@ const TextEncoding& TextEncoding::MacRoman() {
 }
 const TextEncoding& TextEncoding::SystemDefault() { return MacRoman(); }
 
+namespace {
+
+// The byte order of "UTF-16" text, read here rather than by iconv (which takes text without
+// a mark as little-endian, and keeps the order of one text's mark for the next): a leading
+// mark says the order and is not text; without one the text is big-endian.
+const TextEncoding& ByteOrderOf(std::string_view& bytes) {
+    if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
+        bytes.remove_prefix(2);
+        return TextEncoding::UTF16LE();
+    }
+    if (bytes.size() >= 2 && bytes[0] == '\xFE' && bytes[1] == '\xFF') bytes.remove_prefix(2);
+    return TextEncoding::UTF16BE();
+}
+
+// Most text converted is ASCII: type names, and most clippings. ASCII reads the same in
+// UTF-8 and MacRoman, and as one 16-bit unit a character in UTF-16, so it needs neither
+// iconv pass.
+bool ASCIIBased(const TextEncoding& encoding) {
+    return &encoding == &TextEncoding::UTF8() || &encoding == &TextEncoding::MacRoman();
+}
+
+bool IsASCII(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+}
+
+// The text as ASCII bytes; nothing when it holds more than ASCII, or when its encoding
+// needs iconv.
+std::optional<std::string> ASCIIOf(std::string_view bytes, const TextEncoding& from) {
+    if (ASCIIBased(from)) return IsASCII(bytes) ? std::optional<std::string>(bytes) : std::nullopt;
+    const bool little = &from == &TextEncoding::UTF16LE();
+    if ((!little && &from != &TextEncoding::UTF16BE()) || bytes.size() % 2 != 0) return std::nullopt;
+    std::string ascii;
+    ascii.reserve(bytes.size() / 2);
+    for (std::size_t unit = 0; unit < bytes.size(); unit += 2) {
+        const char low = bytes[unit + (little ? 0 : 1)];
+        const char high = bytes[unit + (little ? 1 : 0)];
+        if (high != 0 || static_cast<unsigned char>(low) >= 0x80) return std::nullopt;
+        ascii += low;
+    }
+    return ascii;
+}
+
+// ASCII text in `to`, "UTF-16" big-endian without a byte order mark; nothing for an
+// encoding that needs iconv.
+std::optional<std::string> ASCIIIn(std::string ascii, const TextEncoding& to) {
+    if (ASCIIBased(to)) return ascii;
+    const bool little = &to == &TextEncoding::UTF16LE();
+    if (!little && &to != &TextEncoding::UTF16BE() && &to != &TextEncoding::UTF16())
+        return std::nullopt;
+    std::string wide;
+    wide.reserve(ascii.size() * 2);
+    for (const char character : ascii) {
+        wide += little ? character : '\0';
+        wide += little ? '\0' : character;
+    }
+    return wide;
+}
+
+}  // namespace
+
 std::optional<std::string> ConvertEncoding(std::string_view bytes, const TextEncoding& from,
                                            const TextEncoding& to,
                                            std::optional<char> replacement) {
+    const TextEncoding& source = &from == &TextEncoding::UTF16() ? ByteOrderOf(bytes) : from;
+    if (auto ascii = ASCIIOf(bytes, source)) {
+        if (auto converted = ASCIIIn(std::move(*ascii), to)) return converted;
+    }
     // Decode to code points first, so that a bad source and a character the target cannot
     // hold are told apart. Encoding "UTF-16" writes big-endian without a byte order mark.
-    Converter decoder(kCodePoints, from.mIconvName);
+    Converter& decoder = KeptConverter(kCodePoints, source.mIconvName);
     const std::string target = &to == &TextEncoding::UTF16() ? "UTF-16BE" : to.mIconvName;
-    Converter encoder(target, kCodePoints);
+    Converter& encoder = KeptConverter(target, kCodePoints);
     if (!decoder.Valid() || !encoder.Valid()) return std::nullopt;
 
     std::string codePoints;
@@ -100,10 +186,11 @@ std::optional<std::string> ConvertEncoding(std::string_view bytes, const TextEnc
 }
 
 std::string SanitizeUTF8(std::string_view bytes) {
+    if (IsASCII(bytes)) return std::string(bytes);
     std::string result;
     result.reserve(bytes.size());
-    Converter decoder(kCodePoints, "UTF-8");
-    Converter encoder("UTF-8", kCodePoints);
+    Converter& decoder = KeptConverter(kCodePoints, "UTF-8");
+    Converter& encoder = KeptConverter("UTF-8", kCodePoints);
     while (!bytes.empty()) {
         std::string codePoints;
         const int error = decoder.Convert(bytes, codePoints);
