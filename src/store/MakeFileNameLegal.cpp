@@ -12,25 +12,15 @@ bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 
 std::u16string ToUTF16(std::string_view text) {
     // Text that is not valid UTF-8 is read with U+FFFD for each bad sequence.
-    const std::string bytes = framework::ConvertEncoding(framework::SanitizeUTF8(text),
-                                                         framework::TextEncoding::UTF8(),
-                                                         framework::TextEncoding::UTF16LE())
-                                  .value_or(std::string());
-    std::u16string units(bytes.size() / 2, u'\0');
-    for (std::size_t i = 0; i < units.size(); ++i)
-        units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                         static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
-    return units;
+    const auto bytes = framework::ConvertEncoding(framework::SanitizeUTF8(text),
+                                                  framework::TextEncoding::UTF8(),
+                                                  framework::TextEncoding::UTF16LE());
+    return framework::UTF16UnitsFromBytes(bytes.value_or(std::string()), false);
 }
 
 std::string ToUTF8(const std::u16string& units) {
-    std::string bytes;
-    bytes.reserve(units.size() * 2);
-    for (char16_t unit : units) {
-        bytes += static_cast<char>(unit & 0xFF);
-        bytes += static_cast<char>(unit >> 8);
-    }
-    return framework::ConvertEncoding(bytes, framework::TextEncoding::UTF16LE(),
+    return framework::ConvertEncoding(framework::UTF16BytesFromUnits(units, false),
+                                      framework::TextEncoding::UTF16LE(),
                                       framework::TextEncoding::UTF8())
         .value_or(std::string());
 }

@@ -5,6 +5,7 @@
 
 #include "platform/corefoundation/CFRuntime.h"
 #include "platform/corefoundation/CFStringConvenience.h"
+#include "platform/framework/Text.h"
 #include "platform/framework/TextEncoding.h"
 
 using framework::TextEncoding;
@@ -51,37 +52,6 @@ std::size_t CharacterSize(std::u16string_view units, std::size_t index) {
                : 1;
 }
 
-std::string LittleEndianBytes(std::u16string_view units) {
-    std::string bytes;
-    bytes.reserve(units.size() * 2);
-    for (char16_t unit : units) {
-        bytes += static_cast<char>(unit & 0xFF);
-        bytes += static_cast<char>(unit >> 8);
-    }
-    return bytes;
-}
-
-std::string BigEndianBytes(std::u16string_view units) {
-    std::string bytes;
-    bytes.reserve(units.size() * 2);
-    for (char16_t unit : units) {
-        bytes += static_cast<char>(unit >> 8);
-        bytes += static_cast<char>(unit & 0xFF);
-    }
-    return bytes;
-}
-
-std::u16string UnitsFromBytes(std::string_view bytes, bool bigEndian) {
-    std::u16string units;
-    units.reserve(bytes.size() / 2);
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const auto first = static_cast<unsigned char>(bytes[i]);
-        const auto second = static_cast<unsigned char>(bytes[i + 1]);
-        units += static_cast<char16_t>(bigEndian ? first << 8 | second : second << 8 | first);
-    }
-    return units;
-}
-
 // The iconv-backed encodings; UTF-16 and ASCII are handled directly.
 const TextEncoding* IconvEncoding(CFStringEncoding encoding) {
     switch (encoding) {
@@ -89,13 +59,6 @@ const TextEncoding* IconvEncoding(CFStringEncoding encoding) {
         case kCFStringEncodingMacRoman: return &TextEncoding::MacRoman();
         default: return nullptr;
     }
-}
-
-bool IsASCII(std::string_view bytes) {
-    for (char byte : bytes) {
-        if (static_cast<unsigned char>(byte) >= 0x80) return false;
-    }
-    return true;
 }
 
 std::optional<std::u16string> Decode(std::string_view bytes, CFStringEncoding encoding,
@@ -108,14 +71,14 @@ std::optional<std::u16string> Decode(std::string_view bytes, CFStringEncoding en
                 bytes.remove_prefix(2);
             }
             if (bytes.size() % 2 != 0) return std::nullopt;
-            return UnitsFromBytes(bytes, bigEndian);
+            return framework::UTF16UnitsFromBytes(bytes, bigEndian);
         }
         case kCFStringEncodingUTF16BE:
         case kCFStringEncodingUTF16LE:
             if (bytes.size() % 2 != 0) return std::nullopt;
-            return UnitsFromBytes(bytes, encoding == kCFStringEncodingUTF16BE);
+            return framework::UTF16UnitsFromBytes(bytes, encoding == kCFStringEncodingUTF16BE);
         case kCFStringEncodingASCII:
-            if (!IsASCII(bytes)) return std::nullopt;
+            if (!framework::IsASCII(bytes)) return std::nullopt;
             return std::u16string(bytes.begin(), bytes.end());
         default: break;
     }
@@ -126,7 +89,7 @@ std::optional<std::u16string> Decode(std::string_view bytes, CFStringEncoding en
     }
     const auto converted = framework::ConvertEncoding(bytes, *source, TextEncoding::UTF16LE());
     if (!converted) return std::nullopt;
-    return UnitsFromBytes(*converted, false);
+    return framework::UTF16UnitsFromBytes(*converted, false);
 }
 
 // The bytes of `units` in the encoding; a character the encoding cannot hold becomes
@@ -137,8 +100,8 @@ std::optional<std::string> Encode(std::u16string_view units, CFStringEncoding en
         lossByte ? std::optional<char>(static_cast<char>(lossByte)) : std::nullopt;
     switch (encoding) {
         case kCFStringEncodingUTF16:
-        case kCFStringEncodingUTF16LE: return LittleEndianBytes(units);
-        case kCFStringEncodingUTF16BE: return BigEndianBytes(units);
+        case kCFStringEncodingUTF16LE: return framework::UTF16BytesFromUnits(units, false);
+        case kCFStringEncodingUTF16BE: return framework::UTF16BytesFromUnits(units, true);
         case kCFStringEncodingASCII: {
             // MacRoman agrees with ASCII below 128; what lies above is lost.
             auto bytes = Encode(units, kCFStringEncodingMacRoman, lossByte);
@@ -154,7 +117,7 @@ std::optional<std::string> Encode(std::u16string_view units, CFStringEncoding en
     }
     const TextEncoding* target = IconvEncoding(encoding);
     if (target == nullptr) return std::nullopt;
-    return framework::ConvertEncoding(LittleEndianBytes(units), TextEncoding::UTF16LE(), *target,
+    return framework::ConvertEncoding(framework::UTF16BytesFromUnits(units, false), TextEncoding::UTF16LE(), *target,
                                       replacement);
 }
 

@@ -31,6 +31,12 @@ std::string LowercaseASCII(std::string_view text) {
     return result;
 }
 
+bool IsASCII(std::string_view bytes) noexcept {
+    for (char byte : bytes)
+        if (static_cast<unsigned char>(byte) >= 0x80) return false;
+    return true;
+}
+
 bool CaseInsensitiveLess::operator()(std::string_view a, std::string_view b) const noexcept {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {

@@ -14,6 +14,7 @@ namespace framework {
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) noexcept;
 bool BeginsWithIgnoreCase(std::string_view text, std::string_view prefix) noexcept;
 std::string LowercaseASCII(std::string_view text);
+bool IsASCII(std::string_view bytes) noexcept;
 
 struct CaseInsensitiveLess {
     using is_transparent = void;

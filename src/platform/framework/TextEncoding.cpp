@@ -2,12 +2,13 @@
 
 #include <iconv.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <memory>
 #include <optional>
 #include <utility>
+
+#include "platform/framework/Text.h"
 
 namespace framework {
 namespace {
@@ -118,11 +119,6 @@ bool ASCIIBased(const TextEncoding& encoding) {
     return &encoding == &TextEncoding::UTF8() || &encoding == &TextEncoding::MacRoman();
 }
 
-bool IsASCII(std::string_view bytes) {
-    return std::all_of(bytes.begin(), bytes.end(),
-                       [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
-}
-
 // The text as ASCII bytes; nothing when it holds more than ASCII, or when its encoding
 // needs iconv.
 std::optional<std::string> ASCIIOf(std::string_view bytes, const TextEncoding& from) {
@@ -201,6 +197,29 @@ std::string SanitizeUTF8(std::string_view bytes) {
         bytes.remove_prefix(1);
     }
     return result;
+}
+
+std::u16string UTF16UnitsFromBytes(std::string_view bytes, bool bigEndian) {
+    std::u16string units;
+    units.reserve(bytes.size() / 2);
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        units += static_cast<char16_t>(bigEndian ? first << 8 | second : second << 8 | first);
+    }
+    return units;
+}
+
+std::string UTF16BytesFromUnits(std::u16string_view units, bool bigEndian) {
+    std::string bytes;
+    bytes.reserve(units.size() * 2);
+    for (char16_t unit : units) {
+        const auto high = static_cast<char>(unit >> 8);
+        const auto low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
 }
 
 }  // namespace framework

@@ -39,6 +39,11 @@ std::optional<std::string> ConvertEncoding(std::string_view bytes, const TextEnc
                                            const TextEncoding& to,
                                            std::optional<char> replacement = std::nullopt);
 
+// UTF-16 code units read from bytes in the given byte order (an odd last byte is left
+// out), and the bytes of code units in that order.
+std::u16string UTF16UnitsFromBytes(std::string_view bytes, bool bigEndian);
+std::string UTF16BytesFromUnits(std::u16string_view units, bool bigEndian);
+
 // UTF-8 text with every invalid sequence read as U+FFFD.
 std::string SanitizeUTF8(std::string_view bytes);
 

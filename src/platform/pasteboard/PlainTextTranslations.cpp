@@ -36,12 +36,8 @@ std::optional<std::string> Decode(PlainText kind, std::string_view bytes) {
         case kUTF16:
             return ConvertEncoding(bytes, TextEncoding::UTF16LE(), TextEncoding::UTF8());
         case kUTF16External:
-            if (bytes.starts_with("\xFF\xFE")) {
-                return ConvertEncoding(bytes.substr(2), TextEncoding::UTF16LE(),
-                                       TextEncoding::UTF8());
-            }
-            if (bytes.starts_with("\xFE\xFF")) bytes.remove_prefix(2);
-            return ConvertEncoding(bytes, TextEncoding::UTF16BE(), TextEncoding::UTF8());
+            // The byte order mark says the order (big-endian without one) and is not text.
+            return ConvertEncoding(bytes, TextEncoding::UTF16(), TextEncoding::UTF8());
         case kMacRoman:
             return ConvertEncoding(bytes, TextEncoding::MacRoman(), TextEncoding::UTF8());
         case kNotPlainText:
