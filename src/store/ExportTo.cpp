@@ -2,8 +2,8 @@
 
 #include "platform/framework/RuntimeException.h"
 #include "platform/framework/Text.h"
-#include "store/KeyText.h"
 #include "store/PastelloDB.h"
+#include "store/StoreKey.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ bool PastelloDB::ExportTo(Ref<FolderItem> destination, std::string& msg) {
         FolderNames written;
         auto projects = mDB->SQLSelect("SELECT * FROM ZPROJECT");
         while (!projects->AtEnd()) {
-            const std::string projectKey = KeyText(projects->Field("Z_PK")->StringValue());
+            const std::int64_t projectKey = StoreKey(*projects->Field("Z_PK"));
             const std::string legalName = MakeFileNameLegal(projects->Field("ZNAME")->StringValue());
             auto projectFolder = destination->Child(ProjectFolderName(legalName, written));
             if (projectFolder->Exists() && DeleteFolder(projectFolder, true) != 0) {
@@ -55,7 +55,7 @@ bool PastelloDB::ExportTo(Ref<FolderItem> destination, std::string& msg) {
             }
             written.insert(projectFolder->Name());
 
-            auto clippings = mDB->SQLSelect("SELECT * FROM ZTRANSACTION WHERE ZPROJECT=" + projectKey);
+            auto clippings = mDB->SQLSelect("SELECT * FROM ZTRANSACTION WHERE ZPROJECT=?", {projectKey});
             int number = 0;
             while (!clippings->AtEnd()) {
                 ++number;

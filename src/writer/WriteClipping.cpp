@@ -5,8 +5,8 @@
 // so that a folder holding "properties.json" was written completely.
 
 #include "pasteboard/CarbonPasteboard.h"
-#include "store/KeyText.h"
 #include "store/PastelloDB.h"
+#include "store/StoreKey.h"
 #include "writer/AliasRecord.h"
 #include "writer/FlavorFiles.h"
 #include "writer/PropertiesFile.h"
@@ -14,9 +14,8 @@
 
 bool PastelloDB::writeClipping(framework::Ref<framework::FolderItem> folder,
                                framework::Ref<framework::RecordSet> clipping, std::string& msg) {
-    const std::string key = KeyText(clipping->Field("Z_PK")->StringValue());
-    writer::PublishStoredFlavors(
-        mDB->SQLSelect("SELECT * FROM ZPASTEBOARD WHERE ZTRANSACTION=" + key));
+    writer::PublishStoredFlavors(mDB->SQLSelect("SELECT * FROM ZPASTEBOARD WHERE ZTRANSACTION=?",
+                                                {StoreKey(*clipping->Field("Z_PK"))}));
 
     // Another program may change the clipboard in between: whatever it then holds is
     // exported, as the clipboard is shared and not locked.

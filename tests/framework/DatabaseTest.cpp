@@ -1,6 +1,7 @@
 #include "platform/framework/Database.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -39,6 +40,48 @@ TEST_F(DatabaseTest, ConnectsReadOnlyAndNeverCreatesOrWrites) {
     EXPECT_TRUE(db->SQLSelect("DELETE FROM ZPROJECT").IsNil());
     EXPECT_TRUE(db->SQLSelect("CREATE TABLE T (X)").IsNil());
     EXPECT_EQ(db->SQLSelect("SELECT * FROM ZPROJECT")->Field("ZNAME")->StringValue(), "Kept");
+}
+
+// SQLite would wait forever on a FIFO; a link is followed to the file it names.
+TEST_F(DatabaseTest, ConnectsToRegularFilesOnly) {
+    auto db = Ref<SQLiteDatabase>::Make();
+    db->DatabaseFile = Ref<framework::FolderItem>::Make(path);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    EXPECT_FALSE(db->Connect());
+    std::filesystem::remove(path);
+
+    TestStore(temp.Path() + "/real").AddProject("Linked");
+    std::filesystem::create_symlink(temp.Path() + "/real", path);
+    EXPECT_TRUE(db->Connect());
+    EXPECT_EQ(db->SQLSelect("SELECT * FROM ZPROJECT")->Field("ZNAME")->StringValue(), "Linked");
+
+    ASSERT_EQ(::mkfifo((temp.Path() + "/real-journal").c_str(), 0600), 0);
+    EXPECT_FALSE(db->Connect());
+}
+
+TEST_F(DatabaseTest, ValuesAreBoundToParametersAndReadWithTheirStorageClass) {
+    TestStore(path).Execute(
+        "CREATE TABLE T (K, V); INSERT INTO T VALUES (9223372036854775807, 'max'), (1, 1.5),"
+        "(2, 'text'), (3, NULL), (4, x'00')");
+    auto db = Connected(path);
+    auto row = db->SQLSelect("SELECT * FROM T WHERE K=?", {9223372036854775807LL});
+    EXPECT_EQ(row->Field("V")->StringValue(), "max");
+    EXPECT_EQ(row->Field("K")->Type(), framework::FieldType::Integer);
+    EXPECT_EQ(row->Field("K")->IntegerValue(), 9223372036854775807LL);
+    row->MoveNext();
+    EXPECT_TRUE(row->AtEnd());
+    EXPECT_TRUE(row->Field("K").IsNil());
+
+    using framework::FieldType;
+    const std::pair<long long, FieldType> types[] = {
+        {1, FieldType::Real}, {2, FieldType::Text}, {3, FieldType::Null}, {4, FieldType::Blob}};
+    for (const auto& [key, type] : types)
+        EXPECT_EQ(db->SQLSelect("SELECT V FROM T WHERE K=?", {key})->Field("V")->Type(), type) << key;
+    EXPECT_EQ(db->SQLSelect("SELECT V FROM T WHERE K=?", {1})->Field("V")->DoubleValue(), 1.5);
+
+    // Parameters and values must match in number.
+    EXPECT_TRUE(db->SQLSelect("SELECT * FROM T WHERE K=?").IsNil());
+    EXPECT_TRUE(db->SQLSelect("SELECT * FROM T", {1}).IsNil());
 }
 
 TEST_F(DatabaseTest, FailedStatementsGiveNothingAndUsingThatRaises) {

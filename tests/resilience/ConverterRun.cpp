@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "samplestore/SampleStore.h"
@@ -28,17 +29,30 @@ namespace {
 const std::string kPrompt = "Now choose a folder where you want the Pastello clips saved to\u2026\nFolder: ";
 const std::string kFailed = "Export failed: ";
 
-// The environment of the child: this one, with HOME replaced and no display, so that the
-// program talks through the terminal.
-std::vector<std::string> ChildEnvironment(const std::string& home) {
+// The environment of the child: this one, with HOME (and TMPDIR when given) replaced and no
+// display, so that the program talks through the terminal.
+std::vector<std::string> ChildEnvironment(const std::string& home, const std::string& temporary) {
     std::vector<std::string> environment{"HOME=" + home};
+    if (!temporary.empty()) environment.push_back("TMPDIR=" + temporary);
     for (char** entry = environ; *entry; ++entry) {
         const std::string variable = *entry;
         const std::string name = variable.substr(0, variable.find('='));
-        if (name != "HOME" && name != "DISPLAY" && name != "WAYLAND_DISPLAY")
+        if (name != "HOME" && name != "DISPLAY" && name != "WAYLAND_DISPLAY" &&
+            !(name == "TMPDIR" && !temporary.empty()))
             environment.push_back(variable);
     }
     return environment;
+}
+
+// In the child: every signal at its default action and none blocked, as a shell starts a
+// program, whatever the test process set up for itself.
+void DefaultSignals() {
+    struct sigaction defaults {};
+    defaults.sa_handler = SIG_DFL;
+    for (int number = 1; number < NSIG; ++number) ::sigaction(number, &defaults, nullptr);
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
 // A short fingerprint of a file's bytes (FNV-1a), read in pieces so that big files cost
@@ -62,9 +76,11 @@ ConverterProcess::ConverterProcess(const std::string& home, RunOptions options)
     : mOptions(std::move(options)) {
     const std::string in = mIO.Path() + "/in", out = mIO.Path() + "/out", err = mIO.Path() + "/err";
     testing_support::WriteFile(in, mOptions.input);
+    int heldInput[2] = {-1, -1};
+    if (mOptions.holdInput && ::pipe2(heldInput, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
 
     // Everything the child needs is made before the fork: after it only system calls run.
-    const std::vector<std::string> environment = ChildEnvironment(home);
+    const std::vector<std::string> environment = ChildEnvironment(home, mOptions.temporaryFolder);
     std::vector<char*> envp;
     for (const auto& variable : environment) envp.push_back(const_cast<char*>(variable.c_str()));
     envp.push_back(nullptr);
@@ -75,26 +91,38 @@ ConverterProcess::ConverterProcess(const std::string& home, RunOptions options)
     mStart = std::chrono::steady_clock::now();
     mPid = ::fork();
     if (mPid == 0) {
-        const int input = ::open(in.c_str(), O_RDONLY);
+        DefaultSignals();
+        const int input = mOptions.holdInput ? heldInput[0] : ::open(in.c_str(), O_RDONLY);
         const int output = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int errors = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (input < 0 || output < 0 || errors < 0 || ::dup2(input, 0) < 0 || ::dup2(output, 1) < 0 ||
             ::dup2(errors, 2) < 0 || ::chdir(home.c_str()) != 0)
             ::_exit(126);
-        if (limit && (::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || ::setrlimit(RLIMIT_FSIZE, &fileSize) != 0))
-            ::_exit(126);
+        if (limit && ::setrlimit(RLIMIT_FSIZE, &fileSize) != 0) ::_exit(126);
         ::execve(argv[0], argv, envp.data());
         ::_exit(127);
     }
     if (mPid < 0) throw std::runtime_error("fork failed");
+    if (mOptions.holdInput) {
+        ::close(heldInput[0]);
+        mHeldInput = heldInput[1];
+        if (::write(mHeldInput, mOptions.input.data(), mOptions.input.size()) !=
+            static_cast<ssize_t>(mOptions.input.size()))
+            throw std::runtime_error("cannot write the input");
+    }
 }
 
 ConverterProcess::~ConverterProcess() {
+    if (mHeldInput >= 0) ::close(mHeldInput);
     if (mPid > 0) {
         ::kill(mPid, SIGKILL);
         ::waitpid(mPid, nullptr, 0);
     }
 }
+
+void ConverterProcess::Signal(int number) { ::kill(mPid, number); }
+
+std::string ConverterProcess::OutputSoFar() const { return ReadFile(mIO.Path() + "/out"); }
 
 RunResult ConverterProcess::Wait() {
     RunResult result;
@@ -111,6 +139,7 @@ RunResult ConverterProcess::Wait() {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     mPid = -1;
+    if (mHeldInput >= 0) ::close(std::exchange(mHeldInput, -1));
     result.exited = !result.timedOut && WIFEXITED(status);
     if (result.exited) result.exitCode = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
@@ -122,16 +151,20 @@ RunResult ConverterProcess::Wait() {
 Sandbox::Sandbox() {
     fs::create_directory(Home());
     fs::create_directory(Destination());
+    fs::create_directory(Temporary());
 }
 
 std::string Sandbox::StorePath() const { return testing_support::TestStore::PathInHome(Home()); }
 
 std::string Sandbox::StoreFolder() const { return fs::path(StorePath()).parent_path().string(); }
 
-RunResult Sandbox::Run(RunOptions options) const {
-    if (options.input.empty()) options.input = Answers();
-    return ConverterProcess(Home(), std::move(options)).Wait();
+std::unique_ptr<ConverterProcess> Sandbox::Start(RunOptions options) const {
+    if (options.input.empty() && !options.holdInput) options.input = Answers();
+    if (options.temporaryFolder.empty()) options.temporaryFolder = Temporary();
+    return std::make_unique<ConverterProcess>(Home(), std::move(options));
 }
+
+RunResult Sandbox::Run(RunOptions options) const { return Start(std::move(options))->Wait(); }
 
 std::string Sandbox::RunChecked(RunOptions options) const {
     const std::string before = OutsideDestination();
@@ -154,8 +187,10 @@ std::string Sandbox::OutsideDestination() const {
             entries[name] = "-> " + fs::read_symlink(it->path()).string();
         else if (it->is_directory())
             entries[name] = "/";
+        else if (it->is_regular_file())
+            entries[name] = ContentHash(it->path());
         else
-            entries[name] = name.ends_with("-shm") ? "" : ContentHash(it->path());
+            entries[name] = "(no file)";  // a FIFO, say, which reading would wait on
     }
     std::string listing;
     for (const auto& [name, what] : entries) listing += name + " " + what + "\n";

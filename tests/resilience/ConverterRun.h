@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -25,10 +26,14 @@ struct RunResult {
 
 struct RunOptions {
     std::string input;  // standard input
+    // Standard input stays open after `input` until the run is waited for, so that the
+    // program waits at a prompt that `input` does not answer.
+    bool holdInput = false;
     std::chrono::seconds timeout{120};
-    // RLIMIT_FSIZE for the child, with SIGXFSZ ignored, so that a write beyond it fails
-    // with EFBIG as on a full disk.
+    // RLIMIT_FSIZE for the child, as `ulimit -f` sets it.
     std::optional<rlim_t> fileSizeLimit;
+    // TMPDIR for the child; left as it is when empty.
+    std::string temporaryFolder;
 };
 
 // A started run; Wait collects it. The process is killed if never waited for.
@@ -40,11 +45,15 @@ public:
     ConverterProcess& operator=(const ConverterProcess&) = delete;
 
     RunResult Wait();
+    void Signal(int number);
+    // What the program has written to standard output so far.
+    std::string OutputSoFar() const;
 
 private:
     testing_support::TempFolder mIO;
     RunOptions mOptions;
     pid_t mPid = -1;
+    int mHeldInput = -1;  // the writing end of a held standard input
     std::chrono::steady_clock::time_point mStart;
 };
 
@@ -58,19 +67,22 @@ public:
     std::string Destination() const { return Root() + "/dest"; }
     std::string StorePath() const;
     std::string StoreFolder() const;
+    // The child's TMPDIR: inside the sandbox, so that whatever a run leaves there shows.
+    std::string Temporary() const { return Root() + "/tmp"; }
 
     // The answers of a whole run: dismiss the prompt, choose the destination, dismiss a
     // failure's message.
     std::string Answers() const { return "\n" + Destination() + "\n\n"; }
     RunResult Run(RunOptions options = {}) const;
+    // Starts a run with the sandbox's answers and TMPDIR unless `options` give others.
+    std::unique_ptr<ConverterProcess> Start(RunOptions options = {}) const;
     // Runs and checks what must hold after any run: the program ended by itself with exit
     // code 0, and nothing outside the destination changed (the store byte for byte, and no
     // file left beside it). Gives the export's message (see ExportMessage).
     std::string RunChecked(RunOptions options = {}) const;
 
     // Everything in the sandbox except what lies inside the destination: names, link
-    // targets, and file contents (as a hash). The store's shared index ("-shm") counts by
-    // name only: readers write their marks into it by design.
+    // targets, and the contents of files (as a hash).
     std::string OutsideDestination() const;
 
 private:

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "ConverterRun.h"
@@ -93,6 +96,21 @@ TEST(WriteAheadLogTest, StoreClosedByItsWriterIsReadWithoutMakingALog) {
     EXPECT_EQ(box.RunChecked(), "");
     ExpectOldAndRecent(box);
 }
+
+// A writer that stopped without closing leaves its log and index; an index may also be
+// empty (made but never written). Either is read without a byte of it changing.
+class LogAndIndexTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(LogAndIndexTest, AreReadAndKeptByteForByte) {
+    Sandbox box;
+    LeftByAWriter(box, {"", "-wal", "-shm"});
+    if (GetParam()) fs::resize_file(box.StorePath() + "-shm", 0);
+    EXPECT_EQ(box.RunChecked(), "");
+    ExpectOldAndRecent(box);
+}
+
+INSTANTIATE_TEST_SUITE_P(Index, LogAndIndexTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Empty" : "AsLeft"; });
 
 TEST(WriteAheadLogTest, LogBesideAnEmptyStoreFileIsLeftInPlace) {
     Sandbox box;
@@ -190,12 +208,56 @@ TEST(DamagedStoreTest, EndsWithTheExportsMessage) {
     }
 }
 
-TEST(DamagedStoreTest, FolderInPlaceOfTheStoreCannotBeOpened) {
-    Sandbox box;
-    fs::create_directories(box.StorePath());
-    const RunResult run = box.Run();
-    EXPECT_TRUE(run.exited && run.exitCode == 0) << Describe(run);
-    EXPECT_EQ(run.output, "Can't open DB at ~/Library/Application Support/Kestrion/Pastello/Pastello.pl5\n");
+// Something other than a file in the store's place, or in the place of a file SQLite opens
+// beside it: the run ends at once with the message, without waiting on a FIFO.
+TEST(DamagedStoreTest, NoFileInPlaceOfTheStoreCannotBeOpened) {
+    const struct {
+        const char* label;
+        std::function<void(const Sandbox&)> make;
+    } cases[] = {
+        {"folder", [](const Sandbox& box) { fs::create_directories(box.StorePath()); }},
+        {"FIFO", [](const Sandbox& box) { ASSERT_EQ(::mkfifo(box.StorePath().c_str(), 0600), 0); }},
+        {"link to a FIFO",
+         [](const Sandbox& box) {
+             ASSERT_EQ(::mkfifo((box.Root() + "/fifo").c_str(), 0600), 0);
+             fs::create_symlink(box.Root() + "/fifo", box.StorePath());
+         }},
+        {"FIFO as the log",
+         [](const Sandbox& box) {
+             LeftByAWriter(box, {"", "-shm"});
+             ASSERT_EQ(::mkfifo((box.StorePath() + "-wal").c_str(), 0600), 0);
+         }},
+    };
+    for (const auto& odd : cases) {
+        SCOPED_TRACE(odd.label);
+        Sandbox box;
+        fs::create_directories(box.StoreFolder());
+        odd.make(box);
+        RunOptions options;
+        options.timeout = std::chrono::seconds(20);
+        const std::string before = box.OutsideDestination();
+        const RunResult run = box.Run(options);
+        EXPECT_TRUE(run.exited && run.exitCode == 0) << Describe(run);
+        EXPECT_EQ(run.output, "Can't open DB at ~/Library/Application Support/Kestrion/Pastello/Pastello.pl5\n");
+        EXPECT_EQ(box.OutsideDestination(), before);
+    }
+}
+
+// A key column that is not the row id (one word of the schema changed) reads as NULL in every
+// row: the export says the store is damaged instead of dropping every clipping's rows.
+TEST(DamagedStoreTest, KeysThatAreNoWholeNumbersEndTheExport) {
+    for (const char* table : {"ZPROJECT", "ZTRANSACTION"}) {
+        SCOPED_TRACE(table);
+        Sandbox box;
+        {
+            TestStore store(box.StorePath());
+            AddTextClipping(store, "Work", "work");
+            store.Execute(std::string("PRAGMA writable_schema=ON;"
+                                      "UPDATE sqlite_schema SET sql=replace(sql, 'Z_PK INTEGER PRIMARY', "
+                                      "'Z_PK INTEGEX PRIMARY') WHERE name='") + table + "'");
+        }
+        EXPECT_EQ(box.RunChecked(), "An exception occured");
+    }
 }
 
 }  // namespace

@@ -78,14 +78,60 @@ TEST_F(ExportToTest, NumbersRestartPerProjectAndGrowPast99) {
     EXPECT_EQ(tree.find("101"), std::string::npos);
 }
 
-TEST_F(ExportToTest, KeysAreReadAsNumbersWhateverTheirStoredForm) {
-    store.Execute("DROP TABLE ZPROJECT;"
-                  "CREATE TABLE ZPROJECT (Z_PK TEXT, ZNAME TEXT);"
-                  "INSERT INTO ZPROJECT VALUES ('-4', 'Negative'), (' 5', 'Text key');"
-                  "INSERT INTO ZTRANSACTION (ZPROJECT, ZNAME) VALUES (-4, 'n'), (5, 't');");
+// A project key selects exactly its clippings across the 64-bit range, whatever storage
+// class holds it; "near" is a key that a rounded or truncated reading would confuse with it.
+// A key that is no whole number is a damaged store.
+TEST_F(ExportToTest, KeysSelectExactlyTheirRowsOrEndTheExport) {
+    const struct {
+        const char* key;
+        const char* near;
+        bool whole;
+    } cases[] = {
+        {"-4", "4", true},
+        {"9007199254740993", "9007199254740992", true},  // 2^53 + 1
+        {"9223372036854775807", "9223372036854775806", true},
+        {"-9223372036854775808", "-9223372036854775807", true},
+        {"'17'", "170", true},
+        {"5.0", "6", true},
+        {"NULL", "0", false},
+        {"1.5", "1", false},
+        {"'abc'", "0", false},
+        {"' 5'", "5", false},
+        {"'12 OR 1=1'", "12", false},
+        {"'99999999999999999999'", "9223372036854775807", false},
+        {"1e19", "9223372036854775807", false},
+        {"x'05'", "5", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        std::filesystem::remove_all(destination.Path() + "/P.snipset");
+        // No column type: every value keeps the storage class it was given.
+        store.Execute(std::string("DROP TABLE ZPROJECT; CREATE TABLE ZPROJECT (Z_PK, ZNAME TEXT);"
+                                  "DELETE FROM ZTRANSACTION;"
+                                  "INSERT INTO ZPROJECT VALUES (") +
+                      c.key + ", 'P');" + "INSERT INTO ZTRANSACTION (ZPROJECT, ZNAME) VALUES (" + c.key +
+                      ", 'mine'), (" + c.near + ", 'near');");
+        if (c.whole) {
+            EXPECT_TRUE(Export()) << msg;
+            EXPECT_EQ(Tree(), "P.snipset/\nP.snipset/01 (\"mine\").snipping/\n");
+        } else {
+            EXPECT_FALSE(Export());
+            EXPECT_EQ(msg, "An exception occured");
+        }
+    }
+}
+
+// Clipping keys select their flavors as exactly.
+TEST_F(ExportToTest, ClippingKeysSelectExactlyTheirFlavors) {
+    const auto project = store.AddProject("P");
+    store.Execute("INSERT INTO ZTRANSACTION (Z_PK, ZPROJECT, ZNAME) VALUES (9223372036854775807, " +
+                  std::to_string(project) + ", 'big')");
+    store.AddFlavor(9223372036854775807LL, "public.utf8-plain-text", "mine");
+    store.AddFlavor(9223372036854775806LL, "public.tiff", "near");
     EXPECT_TRUE(Export()) << msg;
-    EXPECT_EQ(Tree(), "Negative.snipset/\nNegative.snipset/01 (\"n\").snipping/\n"
-                      "Text key.snipset/\nText key.snipset/01 (\"t\").snipping/\n");
+    const std::string files = ListTree(destination.Path() + "/P.snipset/01 (\"big\").snipping");
+    EXPECT_NE(files.find("01 ('utf8', public.utf8-plain-text, UTF-8).txt"), std::string::npos) << files;
+    EXPECT_EQ(files.find("public.tiff"), std::string::npos) << files;
 }
 
 TEST_F(ExportToTest, FolderLeftFromAnEarlierRunIsReplaced) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "store/KeyText.h"
 #include "store/PastelloDB.h"
 
 class PastelloDBAccess {
@@ -36,14 +35,6 @@ TEST(MakeFileNameLegalTest, ReplacesAndCutsAsAMacVolumeNeeds) {
     // The cut comes first: a long name beginning with "." still gets its bullet.
     EXPECT_EQ(PastelloDBAccess::MakeFileNameLegal("." + std::string(300, 'a')),
               "\xE2\x80\xA2" + std::string(254, 'a'));
-}
-
-TEST(KeyTextTest, IsAPlainWholeNumberMadeFromTheStoredText) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"17", "17"}, {"5", "5"}, {"-4", "-4"}, {"0", "0"}, {"", "0"},
-        {"12 OR 1=1", "12"}, {"abc", "0"}, {"1e3", "1000"},
-    };
-    for (const auto& [stored, key] : cases) EXPECT_EQ(KeyText(stored), key) << stored;
 }
 
 }  // namespace

@@ -6,11 +6,10 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 
+#include "platform/framework/PrivateStoreCopy.h"
 #include "platform/framework/RuntimeException.h"
 #include "platform/framework/Text.h"
 
@@ -25,13 +24,25 @@ bool EntryExists(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
+bool IsRegularFile(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 bool IsEmptyFile(const std::string& path) {
     struct stat info;
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0;
 }
 
+// Whether SQLite may open every companion file that stands beside `path` without stalling.
+bool CompanionsAreRegularFiles(const std::string& path) {
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        if (EntryExists(path + suffix) && !IsRegularFile(path + suffix)) return false;
+    return true;
+}
+
 // Whether the file's header puts it in write-ahead-log mode (format version 2 in byte 18 or
-// 19). O_NONBLOCK: something other than a file under that name must not stall the reading.
+// 19).
 bool InWriteAheadLogMode(const std::string& path) {
     unsigned char header[20];
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -42,9 +53,9 @@ bool InWriteAheadLogMode(const std::string& path) {
            (header[18] == 2 || header[19] == 2);
 }
 
-// The file as an SQLite URI that opens it immutable: every byte but letters, digits and
-// "/-._~" is percent-encoded, so that no "?", "#" or "%" in the path changes its meaning.
-std::string ImmutableURI(const std::string& path) {
+// The file as an SQLite URI with one query parameter: every byte of the path but letters,
+// digits and "/-._~" is percent-encoded, so that no "?", "#" or "%" in it changes its meaning.
+std::string URIWith(const std::string& path, const char* parameter) {
     std::string uri = "file:";
     for (const unsigned char c : path) {
         const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
@@ -58,42 +69,32 @@ std::string ImmutableURI(const std::string& path) {
             uri += escape;
         }
     }
-    return uri + "?immutable=1";
+    return uri + "?" + parameter;
 }
 
-// A read-only connection to `name`, or nothing. `afterClose` runs once the connection (or
-// the failed attempt) is closed.
+// A read-only connection to `name`, or nothing. `readFrom`, the copy that `name` may be
+// in, is kept until the connection (or the failed attempt) is closed.
 std::shared_ptr<sqlite3> OpenReadOnly(const std::string& name, int flags,
-                                      std::function<void()> afterClose = {}) {
+                                      std::shared_ptr<PrivateStoreCopy> readFrom = nullptr) {
     sqlite3* connection = nullptr;
     const int result =
         sqlite3_open_v2(name.c_str(), &connection, SQLITE_OPEN_READONLY | flags, nullptr);
-    std::shared_ptr<sqlite3> owned(connection, [afterClose](sqlite3* handle) {
+    std::shared_ptr<sqlite3> owned(connection, [readFrom](sqlite3* handle) mutable {
         sqlite3_close(handle);  // closes a failed one too
-        if (afterClose) afterClose();
+        readFrom.reset();
     });
     if (result != SQLITE_OK) return nullptr;
     sqlite3_busy_timeout(connection, kBusyTimeoutMilliseconds);
     return owned;
 }
 
-// Copies the file and its log into a new private temporary folder and connects to the
-// copy, which SQLite may then give an index of its own; the folder goes with the connection.
+// Connects to a private copy of the file and its log, which SQLite may then give an index of
+// its own.
 std::shared_ptr<sqlite3> OpenCopyWithLog(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    std::string folder = (fs::temp_directory_path(error) / "pastello-store-XXXXXX").string();
-    if (error || !::mkdtemp(folder.data())) return nullptr;
-    auto removeFolder = [folder] {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    };
-    const std::string copy = folder + "/store";
-    if (!fs::copy_file(path, copy, error) || !fs::copy_file(path + "-wal", copy + "-wal", error)) {
-        removeFolder();
-        return nullptr;
-    }
-    return OpenReadOnly(copy, 0, removeFolder);
+    std::shared_ptr<PrivateStoreCopy> copy = PrivateStoreCopy::Make(path);
+    if (!copy) return nullptr;
+    const std::string copyPath = copy->Path();
+    return OpenReadOnly(copyPath, 0, std::move(copy));
 }
 
 }  // namespace
@@ -139,6 +140,25 @@ std::string_view DatabaseField::NativeValue() const {
     return std::string_view(static_cast<const char*>(bytes), static_cast<std::size_t>(size));
 }
 
+FieldType DatabaseField::Type() const {
+    if (!mStatement->onRow) return FieldType::Null;
+    switch (sqlite3_column_type(mStatement->handle, mColumn)) {
+        case SQLITE_INTEGER: return FieldType::Integer;
+        case SQLITE_FLOAT: return FieldType::Real;
+        case SQLITE_TEXT: return FieldType::Text;
+        case SQLITE_BLOB: return FieldType::Blob;
+        default: return FieldType::Null;
+    }
+}
+
+std::int64_t DatabaseField::IntegerValue() const {
+    return mStatement->onRow ? sqlite3_column_int64(mStatement->handle, mColumn) : 0;
+}
+
+double DatabaseField::DoubleValue() const {
+    return mStatement->onRow ? sqlite3_column_double(mStatement->handle, mColumn) : 0;
+}
+
 bool RecordSet::AtEnd() const noexcept { return !mStatement->onRow; }
 
 void RecordSet::MoveNext() {
@@ -163,20 +183,27 @@ Ref<DatabaseField> RecordSet::Field(std::string_view name) const {
 bool SQLiteDatabase::Connect() {
     mConnection.reset();
     if (!DatabaseFile) return false;
-    const std::string& path = DatabaseFile->NativePath();
+    RemoveAbandonedCopies();
     // SQLite takes a C string: a path with a NUL byte would name another file.
-    if (path.find('\0') != std::string::npos) return false;
+    if (DatabaseFile->NativePath().find('\0') != std::string::npos) return false;
+    // SQLite reads a link's target and looks for the companion files beside it.
+    std::error_code error;
+    const std::string path = std::filesystem::canonical(DatabaseFile->NativePath(), error).string();
+    if (error || !IsRegularFile(path) || !CompanionsAreRegularFiles(path)) return false;
     const bool hasLog = EntryExists(path + "-wal");
     if (hasLog && (!EntryExists(path + "-shm") || IsEmptyFile(path)))
         mConnection = OpenCopyWithLog(path);
-    else if (!hasLog && InWriteAheadLogMode(path))
-        mConnection = OpenReadOnly(ImmutableURI(path), SQLITE_OPEN_URI);
+    else if (hasLog)
+        mConnection = OpenReadOnly(URIWith(path, "readonly_shm=1"), SQLITE_OPEN_URI);
+    else if (InWriteAheadLogMode(path))
+        mConnection = OpenReadOnly(URIWith(path, "immutable=1"), SQLITE_OPEN_URI);
     else
         mConnection = OpenReadOnly(path, 0);
     return mConnection != nullptr;
 }
 
-Ref<RecordSet> SQLiteDatabase::SQLSelect(std::string_view sql) {
+Ref<RecordSet> SQLiteDatabase::SQLSelect(std::string_view sql,
+                                         std::initializer_list<std::int64_t> values) {
     if (!mConnection) return nullptr;
     sqlite3_stmt* handle = nullptr;
     if (sqlite3_prepare_v2(mConnection.get(), sql.data(), static_cast<int>(sql.size()), &handle,
@@ -186,6 +213,10 @@ Ref<RecordSet> SQLiteDatabase::SQLSelect(std::string_view sql) {
         return nullptr;
     }
     auto statement = std::make_shared<detail::Statement>(mConnection, handle);
+    if (sqlite3_bind_parameter_count(handle) != static_cast<int>(values.size())) return nullptr;
+    int parameter = 0;
+    for (const std::int64_t value : values)
+        if (sqlite3_bind_int64(handle, ++parameter, value) != SQLITE_OK) return nullptr;
     const int result = statement->Step();
     if (result != SQLITE_ROW && result != SQLITE_DONE) return nullptr;
     return Ref<RecordSet>::Make(std::move(statement));

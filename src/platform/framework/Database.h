@@ -13,15 +13,23 @@
 // Connections are closed with the database object; a cursor that outlives its database
 // keeps the connection usable until the cursor goes too.
 //
+// Connect opens regular files only (after following links): a FIFO or a device under the
+// file's name would stall SQLite's first read, and a folder is no database. The same holds
+// for a companion file that SQLite would open beside it.
+//
 // Reading never writes beside the file either. SQLite reads a file in write-ahead-log mode
 // through two companion files, the log ("-wal") and its shared index ("-shm"), and a
-// read-only connection creates them when they are missing and leaves them behind (it would
-// even delete a log that stands beside an empty file). So Connect chooses the way in before
-// SQLite looks at the file:
+// read-only connection creates them when they are missing, writes its marks into the index,
+// and leaves them behind (it would even delete a log that stands beside an empty file). So
+// Connect chooses the way in before SQLite looks at the file (beside the link's target, where
+// SQLite looks, when the file is a link):
 // - a log and its index beside the file: a writer has it open (or stopped without closing).
-//   The file is read in place, and the commits still only in the log are seen.
+//   The file is read in place with the index opened read-only ("readonly_shm"): SQLite then
+//   uses a running writer's index without writing to it, or, with no writer, rebuilds the
+//   index in its own memory. The commits still only in the log are seen.
 // - a log without its index, or beside an empty file: the file and its log are copied into a
-//   private temporary folder, and the copy is read. The folder goes with the connection.
+//   private temporary folder (PrivateStoreCopy.h), and the copy is read. The copy goes with
+//   the connection.
 // - a file in write-ahead-log mode without a log: it holds every commit. It is read as
 //   immutable, which makes no companion file; a writer that starts while it is being read
 //   is not waited for.
@@ -29,6 +37,8 @@
 // A connection waits up to five seconds for another connection's lock before a statement
 // fails, so that a writer's commit delays the reading instead of failing it.
 
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,6 +55,9 @@ namespace detail {
 struct Statement;
 }
 
+// SQLite's storage classes.
+enum class FieldType { Null, Integer, Real, Text, Blob };
+
 // One column of a cursor's current row. It reads the row the cursor stands on at the time
 // of the call; once the cursor is past its last row it reads as empty.
 class DatabaseField {
@@ -57,6 +70,12 @@ public:
     // The stored bytes, unconverted and without a copy. The view stays valid until the
     // cursor moves or this column is read as text.
     std::string_view NativeValue() const;
+    // The value's storage class as stored (Null once past the last row). Read it before the
+    // value: reading a number as text changes its class to Text.
+    FieldType Type() const;
+    // The value as SQLite converts it to a number; exact for an Integer.
+    std::int64_t IntegerValue() const;
+    double DoubleValue() const;
 
 private:
     std::shared_ptr<detail::Statement> mStatement;
@@ -89,7 +108,9 @@ public:
 
     // Opens DatabaseFile read-only, closing any earlier connection; true on success.
     bool Connect();
-    Ref<RecordSet> SQLSelect(std::string_view sql);
+    // Runs one statement with `values` bound to its parameters ("?") in order; a statement
+    // whose parameters do not match them fails.
+    Ref<RecordSet> SQLSelect(std::string_view sql, std::initializer_list<std::int64_t> values = {});
 
 private:
     // Shared with the statements, which must be finalized before the connection closes.
