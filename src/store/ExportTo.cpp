@@ -1,7 +1,10 @@
 #include <set>
 
+#include "platform/framework/NameLimit.h"
 #include "platform/framework/RuntimeException.h"
 #include "platform/framework/Text.h"
+#include "platform/framework/TextEncoding.h"
+#include "store/FitName.h"
 #include "store/PastelloDB.h"
 #include "store/StoreKey.h"
 
@@ -15,20 +18,24 @@ using FolderNames = std::set<std::string, framework::CaseInsensitiveLess>;
 // The project folder's name: the legal name with ".snipset", or, when this run has already
 // written a folder of that name for another project, the first of "Name 2.snipset",
 // "Name 3.snipset", ... that it has not written, so that no project of the store is lost.
-// Names are compared ignoring letter case, as a Mac volume compares them.
-std::string ProjectFolderName(const std::string& legalName, const FolderNames& written) {
-    std::string name = legalName + ".snipset";
+// Names are compared ignoring letter case, as a Mac volume compares them, and as they are
+// finally made: the legal name is cut to fit `maxBytes` with the number and the suffix.
+std::string ProjectFolderName(const std::string& legalName, const FolderNames& written,
+                              std::size_t maxBytes) {
+    std::string name = store::FitName("", legalName, ".snipset", maxBytes);
     for (int number = 2; written.count(name); ++number)
-        name = legalName + " " + std::to_string(number) + ".snipset";
+        name = store::FitName("", legalName, " " + std::to_string(number) + ".snipset", maxBytes);
     return name;
 }
 
-// The clipping number with at least two digits, then the clipping's name as stored,
-// quoted in parentheses, when it has one.
-std::string ClippingFolderName(int number, const std::string& clippingName) {
-    std::string name = framework::Format(number, "00");
-    if (!clippingName.empty()) name += " (\"" + clippingName + "\")";
-    return name + ".snipping";
+// The clipping number with at least two digits, then the clipping's name, quoted in
+// parentheses, when it has one. The name is taken as stored, except that bytes which are
+// not UTF-8 read as U+FFFD, and it is cut when the whole would not fit in `maxBytes`.
+std::string ClippingFolderName(int number, const std::string& clippingName, std::size_t maxBytes) {
+    const std::string numberText = framework::Format(number, "00");
+    if (clippingName.empty()) return numberText + ".snipping";
+    return store::FitName(numberText + " (\"", framework::SanitizeUTF8(clippingName), "\").snipping",
+                          maxBytes);
 }
 
 bool IsFolderNow(const FolderItem& item) { return item.Exists() && item.IsFolder(); }
@@ -39,11 +46,12 @@ bool PastelloDB::ExportTo(Ref<FolderItem> destination, std::string& msg) {
     msg = "Unknown error";
     try {
         FolderNames written;
+        const std::size_t maxNameBytes = framework::MaxNameBytes(*destination);
         auto projects = mDB->SQLSelect("SELECT * FROM ZPROJECT");
         while (!projects->AtEnd()) {
             const std::int64_t projectKey = StoreKey(*projects->Field("Z_PK"));
             const std::string legalName = MakeFileNameLegal(projects->Field("ZNAME")->StringValue());
-            auto projectFolder = destination->Child(ProjectFolderName(legalName, written));
+            auto projectFolder = destination->Child(ProjectFolderName(legalName, written, maxNameBytes));
             if (projectFolder->Exists() && DeleteFolder(projectFolder, true) != 0) {
                 msg = "Can't delete existing folder " + projectFolder->Name();
                 return false;
@@ -60,7 +68,7 @@ bool PastelloDB::ExportTo(Ref<FolderItem> destination, std::string& msg) {
             while (!clippings->AtEnd()) {
                 ++number;
                 auto clippingFolder = projectFolder->Child(
-                    ClippingFolderName(number, clippings->Field("ZNAME")->StringValue()));
+                    ClippingFolderName(number, clippings->Field("ZNAME")->StringValue(), maxNameBytes));
                 clippingFolder->CreateAsFolder();
                 if (!IsFolderNow(*clippingFolder)) {
                     msg = "Can't create snipping folder";

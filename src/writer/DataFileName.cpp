@@ -1,24 +1,21 @@
 #include "writer/DataFileName.h"
 
 #include "platform/framework/Text.h"
+#include "store/FitName.h"
 #include "types/OSTypeUtilities.h"
 
 namespace writer {
 
 std::string DataFileName(int flavorNumber, std::int32_t scrapType, std::string_view uti,
-                         const framework::TextEncoding* encoding, std::string_view extension) {
-    std::string name = framework::Format(flavorNumber, "00");
-    name += " ('";
-    name += OSTypeUtilities::OSType(scrapType, true);
-    name += "', ";
-    name += uti;
-    if (encoding) {
-        name += ", ";
-        name += encoding->InternetName();
-    }
-    name += ").";
-    name += extension;
-    return name;
+                         const framework::TextEncoding* encoding, std::string_view extension,
+                         std::size_t maxBytes) {
+    const std::string before =
+        framework::Format(flavorNumber, "00") + " ('" + OSTypeUtilities::OSType(scrapType, true) + "', ";
+    std::string after;
+    if (encoding) after = ", " + encoding->InternetName();
+    after += ").";
+    after += extension;
+    return store::FitName(before, uti, after, maxBytes);
 }
 
 }  // namespace writer

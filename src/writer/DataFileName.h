@@ -3,8 +3,10 @@
 // "01 ('utf8', public.utf8-plain-text, UTF-8).txt": the flavor number (at least two digits),
 // the scrap type's display form between apostrophes (empty for no scrap type), the UTI as
 // the pasteboard listed it, the text encoding's Internet name when the flavor is text, and
-// the extension.
+// the extension. When the name would be longer than the file system takes, the UTI (the
+// one piece that can come from the store) is cut at a character boundary so that it fits.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,8 +15,10 @@
 
 namespace writer {
 
-// `encoding` is null for a flavor that is not text.
+// `encoding` is null for a flavor that is not text; `maxBytes` is the longest name the
+// clipping folder's file system takes.
 std::string DataFileName(int flavorNumber, std::int32_t scrapType, std::string_view uti,
-                         const framework::TextEncoding* encoding, std::string_view extension);
+                         const framework::TextEncoding* encoding, std::string_view extension,
+                         std::size_t maxBytes);
 
 }  // namespace writer

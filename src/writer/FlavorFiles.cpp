@@ -1,5 +1,6 @@
 #include "writer/FlavorFiles.h"
 
+#include "platform/framework/NameLimit.h"
 #include "platform/framework/Text.h"
 #include "types/UTI_Conversion.h"
 #include "writer/ChildFile.h"
@@ -23,6 +24,7 @@ bool IsSkippedImage(std::string_view uti) {
 
 bool WriteFlavorFiles(const framework::FolderItem& folder, CarbonPasteboard& clipboard,
                       FlavorFiles& written, std::string& msg) {
+    const std::size_t maxNameBytes = framework::MaxNameBytes(folder);
     for (std::int32_t index = 1; index <= clipboard.ItemCount(); ++index) {
         int flavorNumber = 0;
         const auto item = clipboard.ItemIdentifier(index);
@@ -44,7 +46,7 @@ bool WriteFlavorFiles(const framework::FolderItem& folder, CarbonPasteboard& cli
                 else if (!isFileURL)
                     written.typedFlavor = true;
                 const std::string name =
-                    DataFileName(flavorNumber, scrapType, uti, encoding, extension);
+                    DataFileName(flavorNumber, scrapType, uti, encoding, extension, maxNameBytes);
                 WriteChildFile(folder, name, data);
             } catch (const framework::RuntimeException&) {
                 msg = "Failed to write " + framework::Format(flavorNumber, "00");

@@ -1,12 +1,19 @@
 #include "writer/PropertiesFile.h"
 
 #include "platform/framework/JSONItem.h"
+#include "platform/framework/TextEncoding.h"
 #include "writer/ChildFile.h"
 
 namespace writer {
 namespace {
 
 constexpr std::string_view kFileName = "properties.json";
+
+// A column's text with every sequence that is not UTF-8 read as U+FFFD, so that the file is
+// always UTF-8 JSON.
+std::string TextOf(const framework::Ref<framework::DatabaseField>& column) {
+    return framework::SanitizeUTF8(column->StringValue());
+}
 
 framework::JSONItem Properties(const framework::RecordSet& row, std::string_view fileURLText,
                                bool typedFlavor) {
@@ -15,11 +22,11 @@ framework::JSONItem Properties(const framework::RecordSet& row, std::string_view
     top.IndentSpacing = 2;
     top.EscapeSlashes = true;
     if (const auto name = row.Field("ZNAME")) {
-        top.Value("name", name->StringValue());
+        top.Value("name", TextOf(name));
         top.Value("previewStyle", 2);
     }
     auto metaInfo = framework::Ref<framework::JSONItem>::Make();
-    metaInfo->Value("AppName", row.Field("ZAPPLICATION")->StringValue());
+    metaInfo->Value("AppName", TextOf(row.Field("ZAPPLICATION")));
     top.Value("metaInfo", metaInfo);
     top.Value("type", !fileURLText.empty() && !typedFlavor ? 2 : 1);
     return top;

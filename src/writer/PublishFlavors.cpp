@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "diagnostics/Debugging.h"
 #include "platform/framework/MemoryBlock.h"
 #include "platform/pasteboard/Publishing.h"
 
@@ -15,7 +16,15 @@ void PublishStoredFlavors(const framework::Ref<framework::RecordSet>& flavorRows
         const std::string type = flavorRows->Field("ZCONTENTSTYPE")->StringValue();
         // The one copy of the bytes: the pasteboard shares the block from here on.
         const std::string_view bytes = flavorRows->Field("ZCONTENTS")->NativeValue();
-        item.SetDataForType(type, framework::MemoryBlock(std::string(bytes)));
+        if (type.empty()) {
+            // No type text, no flavor: the pasteboard cannot take it. It is recorded, so that
+            // nothing of the store goes missing without a word.
+            Debugging::LogError("Left out a flavor without a type of clipping " +
+                                flavorRows->Field("ZTRANSACTION")->StringValue() + " (" +
+                                std::to_string(bytes.size()) + " bytes)");
+        } else {
+            item.SetDataForType(type, framework::MemoryBlock(std::string(bytes)));
+        }
         flavorRows->MoveNext();
     }
     general.SetPasteboardItems({item});

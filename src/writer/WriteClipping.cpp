@@ -2,12 +2,14 @@
 // clipboard. The stored flavors are published as one item and read back through the
 // clipboard's Carbon side, so that the system names every flavor by its UTI and adds its
 // translations; then come the data files, the alias record and, last, the properties file,
-// so that a folder holding "properties.json" was written completely.
+// so that a folder holding "properties.json" was written completely. The folder and its
+// files then take the date the clipping was taken.
 
 #include "pasteboard/CarbonPasteboard.h"
 #include "store/PastelloDB.h"
 #include "store/StoreKey.h"
 #include "writer/AliasRecord.h"
+#include "writer/ClippingDate.h"
 #include "writer/FlavorFiles.h"
 #include "writer/PropertiesFile.h"
 #include "writer/PublishFlavors.h"
@@ -30,6 +32,9 @@ bool PastelloDB::writeClipping(framework::Ref<framework::FolderItem> folder,
         const std::string record = MakeAlias(writer::ItemForFileURL(written.fileURLText), nullptr);
         if (!record.empty() && !writer::WriteAliasRecord(*folder, record, msg)) return false;
     }
-    return writer::WritePropertiesFile(*folder, *clipping, written.fileURLText, written.typedFlavor,
-                                       msg);
+    if (!writer::WritePropertiesFile(*folder, *clipping, written.fileURLText, written.typedFlavor,
+                                     msg))
+        return false;
+    writer::SetClippingDate(*folder, *clipping);
+    return true;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unordered_map>
+
 #include "platform/framework/TextEncoding.h"
 
 namespace {
@@ -32,12 +34,41 @@ TEST(TextTest, ValReadsTheLeadingNumber) {
     for (const auto& c : cases) EXPECT_EQ(framework::Val(c.text), c.value) << c.text;
 }
 
-TEST(TextTest, CaseIsIgnoredForEqualityAndKeys) {
-    EXPECT_TRUE(framework::EqualsIgnoreCase("Z_PK", "z_pk"));
-    EXPECT_FALSE(framework::EqualsIgnoreCase("ZNAME", "ZNAMES"));
-    EXPECT_FALSE(framework::CaseInsensitiveLess()("Work", "work"));
-    EXPECT_FALSE(framework::CaseInsensitiveLess()("work", "Work"));
-    EXPECT_EQ(framework::CaseInsensitiveHash()("Work"), framework::CaseInsensitiveHash()("WORK"));
+TEST(TextTest, CaseIsIgnoredForEqualityAndKeysAcrossUnicode) {
+    struct Case {
+        std::string a, b;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"Z_PK", "z_pk", true},
+        {"ZNAME", "ZNAMES", false},
+        {"\u00C9t\u00E9", "\u00E9T\u00C9", true},
+        {"\u00C9t\u00E9", "ete", false},
+        {"\u041F\u0440\u0438\u0432\u0435\u0442", "\u043F\u0420\u0418\u0412\u0415\u0422", true},  // Cyrillic
+        {"\u03A3\u039F\u03A6\u0399\u0391", "\u03C3\u03BF\u03C6\u03B9\u03B1", true},  // Greek
+        {"Stra\u00DFe", "STRASSE", true},            // full folding: one letter may fold to two
+        {"\u212A", "k", true},                       // the Kelvin sign folds to an ASCII letter
+        {"com.example.\u00C9T\u00C9", "COM.EXAMPLE.\u00E9t\u00E9", true},
+        {"\u6F22\u5B57", "\u6F22\u5B57", true},
+        {"\u6F22\u5B57", "\u6F22\u5B58", false},
+        {"a\xFF", "A\xFF", true},
+        {"a\xFF", "a\xFE", false},                  // bytes that are not UTF-8 stay apart
+        {"\xFF", "\xEF\xBF\xBD", false},            // ... even from U+FFFD
+    };
+    const framework::CaseInsensitiveLess less;
+    const framework::CaseInsensitiveHash hash;
+    for (const auto& c : cases) {
+        EXPECT_EQ(framework::EqualsIgnoreCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
+        EXPECT_EQ(!less(c.a, c.b) && !less(c.b, c.a), c.equal) << c.a << " / " << c.b;
+        if (c.equal) {
+            EXPECT_EQ(hash(c.a), hash(c.b)) << c.a;
+        }
+    }
+    // Keyed collections find a key by any of its case forms.
+    std::unordered_map<std::string, int, framework::CaseInsensitiveHash, framework::CaseInsensitiveEqual>
+        keys{{"\u00C9t\u00E9", 1}};
+    EXPECT_EQ(keys.count("\u00E9T\u00C9"), 1u);
+    EXPECT_TRUE(framework::BeginsWithIgnoreCase("DYN.\u00E9", "dyn."));
 }
 
 TEST(TextEncodingTest, ConvertsAndMarksBadInput) {

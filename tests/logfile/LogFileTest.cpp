@@ -103,6 +103,11 @@ TEST_F(LogFile, AnErrorRepeatedBackToBackIsWrittenOnce) {
         {{"repeat A", "repeat A"}, 1},
         {{"again A", "again B", "again A"}, 3},
         {{"case a", "case A", "CASE a"}, 1},
+        // Letter case is ignored beyond ASCII too; other letters still differ.
+        {{"\u00C9t\u00E9 failed", "\u00E9T\u00C9 FAILED", "\u00C9T\u00C9 failed"}, 1},
+        {{"Stra\u00DFe", "STRASSE"}, 1},
+        {{"\u00E9t\u00E9", "ete"}, 2},
+        {{"bad \xFF", "bad \xFE"}, 2},  // bytes that are not UTF-8 are compared as they are
     };
     int total = 0;
     for (const auto& c : cases) {

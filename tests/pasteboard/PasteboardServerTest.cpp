@@ -209,9 +209,9 @@ INSTANTIATE_TEST_SUITE_P(
         TranslationCase{"FirstPlainTextWrittenIsTheSource",
                         {{"public.rtf", "{\\rtf1}"}, {kUTF16, "A\0"s}, {kMacRoman, "B"}},
                         {{kUTF8, "A"}, {kExternal, "\xFF\xFE" "A\0"s}}},
-        TranslationCase{"EmptyText",
-                        {{kUTF8, ""}},
-                        {{kUTF16, ""}, {kExternal, "\xFF\xFE"}, {kMacRoman, ""}}},
+        // No text, no translations: each would hold nothing, or a byte order mark alone.
+        TranslationCase{"EmptyTextGivesNone", {{kUTF8, ""}}, {}},
+        TranslationCase{"ByteOrderMarkAloneGivesNone", {{kExternal, "\xFF\xFE"}}, {}},
         TranslationCase{"InvalidUTF8GivesNone", {{kUTF8, "\xFF"}}, {}},
         TranslationCase{"OddUTF16GivesNone", {{kUTF16, "H\0i"s}}, {}},
         TranslationCase{"NoPlainTextGivesNone", {{"public.rtf", "x"}}, {}}),

@@ -51,11 +51,14 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"NulInProject", "a\0/../b"s, "c", kText, "App", "Can't create snipset folder", ""},
         NameCase{"NulInClipping", "Work", "a\0/../b"s, kText, "App",
                  "Can't create snipping folder", "Work.snipset/\n"},
-        NameCase{"LongProject", kLong, "c", kText, "App", "Can't create snipset folder", ""},
-        NameCase{"LongClipping", "Work", kLong, kText, "App",
-                 "Can't create snipping folder", "Work.snipset/\n"},
+        // Cut to the 255 bytes of a name, suffix and quotes kept whole.
+        NameCase{"LongProject", kLong, "c", kText, "App", "",
+                 std::string(247, 'n') + ".snipset/\n" + std::string(247, 'n') +
+                     ".snipset/01 (\"c\").snipping/\n"},
+        NameCase{"LongClipping", "Work", kLong, kText, "App", "",
+                 "Work.snipset/\nWork.snipset/01 (\"" + std::string(239, 'n') + "\").snipping/\n"},
         NameCase{"NotUTF8", "\xff\xfe/\xc0", "\xff/\xfe", kText, "\xc0\xff",
-                 "", "\ufffd\ufffd-\ufffd.snipset/\n\ufffd\ufffd-\ufffd.snipset/01 (\"\xff:\xfe\").snipping/\n"},
+                 "", "\ufffd\ufffd-\ufffd.snipset/\n\ufffd\ufffd-\ufffd.snipset/01 (\"\ufffd:\ufffd\").snipping/\n"},
         NameCase{"HostileTypeAndApplication", "Work", "c", "../../escape\0/x"s, "a\0/../b"s,
                  "", "Work.snipset/\nWork.snipset/01 (\"c\").snipping/\n"}),
     [](const auto& info) { return std::string(info.param.label); });

@@ -181,9 +181,7 @@ TEST_F(ExportToTest, FolderThatCannotBeCreatedStopsTheExport) {
     };
     const Case cases[] = {
         {std::string("nul\0name", 8), std::nullopt, "Can't create snipset folder"},
-        {std::string(300, 'p'), std::nullopt, "Can't create snipset folder"},
         {"P", std::string("nul\0name", 8), "Can't create snipping folder"},
-        {"P", std::string(300, 'c'), "Can't create snipping folder"},
     };
     for (const auto& c : cases) {
         store.Execute("DELETE FROM ZPROJECT; DELETE FROM ZTRANSACTION;");

@@ -32,5 +32,5 @@ TEST(DataFileName, IsBuiltFromItsPieces) {
          "05 ('\u00A9abc', com.example.c).dat"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DataFileName(c.number, c.scrap, c.uti, c.encoding, c.extension), c.name);
+        EXPECT_EQ(DataFileName(c.number, c.scrap, c.uti, c.encoding, c.extension, 255), c.name);
 }

@@ -148,15 +148,18 @@ TEST_F(WriteClipping, AClippingWithoutFlavorsGetsItsPropertiesFile) {
 TEST_F(WriteClipping, FailedWritesStopTheClippingWithTheirMessage) {
     const auto clipping = Clipping();
     fixture.store.AddFlavor(clipping, "com.example.first", "1");
-    // The file system allows no name this long.
-    fixture.store.AddFlavor(clipping, "com.example." + std::string(300, 'x'), "2");
+    fixture.store.AddFlavor(clipping, "com.example.second", "2");
+    // A folder in the place of the second file: it cannot be replaced by a file.
+    fs::create_directories(folder.Path() + "/02 ('', com.example.second).dat/in the way");
 
     EXPECT_FALSE(Write(clipping, folder.Item()->Child("gone")));
     EXPECT_EQ(msg, "Failed to write 01");
 
     EXPECT_FALSE(Write(clipping));
     EXPECT_EQ(msg, "Failed to write 02");
-    EXPECT_EQ(ListTree(folder.Path()), "01 ('', com.example.first).dat\n");
+    EXPECT_EQ(ListTree(folder.Path()),
+              "01 ('', com.example.first).dat\n02 ('', com.example.second).dat/\n"
+              "02 ('', com.example.second).dat/in the way/\n");
 }
 
 TEST_F(WriteClipping, FailedAliasRecordOrPropertiesFile) {

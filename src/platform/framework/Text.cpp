@@ -3,7 +3,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
+
+#include <unicode/bytestream.h>
+#include <unicode/casemap.h>
+#include <unicode/uchar.h>
 
 namespace framework {
 namespace {
@@ -12,24 +17,43 @@ char FoldASCII(char c) noexcept {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-}  // namespace
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) noexcept {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (FoldASCII(a[i]) != FoldASCII(b[i])) return false;
-    return true;
-}
-
-bool BeginsWithIgnoreCase(std::string_view text, std::string_view prefix) noexcept {
-    return text.size() >= prefix.size() && EqualsIgnoreCase(text.substr(0, prefix.size()), prefix);
-}
-
-std::string LowercaseASCII(std::string_view text) {
+// Texts in ASCII fold letter by letter, without ICU: the type identifiers, column names and
+// most messages the system compares are ASCII, and for them both ways give the same answer.
+std::string FoldASCIIText(std::string_view text) {
     std::string result(text);
     for (char& c : result) c = FoldASCII(c);
     return result;
 }
+
+}  // namespace
+
+std::string FoldCase(std::string_view text) {
+    if (IsASCII(text)) return FoldASCIIText(text);
+    // ICU's UTF-8 case mapping copies ill-formed sequences unchanged.
+    std::string folded;
+    icu::StringByteSink<std::string> sink(&folded, static_cast<int32_t>(text.size()));
+    UErrorCode status = U_ZERO_ERROR;
+    icu::CaseMap::utf8Fold(U_FOLD_CASE_DEFAULT, icu::StringPiece(text.data(), static_cast<int32_t>(text.size())),
+                           sink, nullptr, status);
+    if (U_FAILURE(status)) throw std::bad_alloc();  // only memory can run out here
+    return folded;
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    if (IsASCII(a) && IsASCII(b)) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (FoldASCII(a[i]) != FoldASCII(b[i])) return false;
+        return true;
+    }
+    return FoldCase(a) == FoldCase(b);
+}
+
+bool BeginsWithIgnoreCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && EqualsIgnoreCase(text.substr(0, prefix.size()), prefix);
+}
+
+std::string LowercaseASCII(std::string_view text) { return FoldASCIIText(text); }
 
 bool IsASCII(std::string_view bytes) noexcept {
     for (char byte : bytes)
@@ -37,7 +61,8 @@ bool IsASCII(std::string_view bytes) noexcept {
     return true;
 }
 
-bool CaseInsensitiveLess::operator()(std::string_view a, std::string_view b) const noexcept {
+bool CaseInsensitiveLess::operator()(std::string_view a, std::string_view b) const {
+    if (!IsASCII(a) || !IsASCII(b)) return FoldCase(a) < FoldCase(b);
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
         const auto x = static_cast<unsigned char>(FoldASCII(a[i]));
@@ -47,9 +72,14 @@ bool CaseInsensitiveLess::operator()(std::string_view a, std::string_view b) con
     return a.size() < b.size();
 }
 
-std::size_t CaseInsensitiveHash::operator()(std::string_view text) const noexcept {
+std::size_t CaseInsensitiveHash::operator()(std::string_view text) const {
     std::size_t hash = 14695981039346656037ull;  // FNV-1a over the folded bytes
-    for (char c : text) hash = (hash ^ static_cast<unsigned char>(FoldASCII(c))) * 1099511628211ull;
+    auto add = [&hash](char c) { hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull; };
+    if (IsASCII(text)) {
+        for (char c : text) add(FoldASCII(c));
+    } else {
+        for (char c : FoldCase(text)) add(c);
+    }
     return hash;
 }
 

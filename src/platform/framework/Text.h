@@ -1,8 +1,8 @@
 #pragma once
 // Text helpers of the application framework. Text is UTF-8 in std::string throughout.
-// Comparison and keys that ignore letter case fold ASCII letters only: every text the
-// system compares that way (type identifiers, type names, log messages) is ASCII where
-// case matters.
+// Comparison and keys that ignore letter case use Unicode's default case folding (ICU), so
+// "\u00C9t\u00E9" equals "\u00E9T\u00C9" and "Stra\u00DFe" equals "STRASSE". Bytes that are not valid
+// UTF-8 are compared as they are: two different ill-formed texts never count as equal.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,22 +11,26 @@
 
 namespace framework {
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) noexcept;
-bool BeginsWithIgnoreCase(std::string_view text, std::string_view prefix) noexcept;
+bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+// Whether `text` begins with `prefix`, letter case ignored; the prefix is ASCII (a fixed
+// marker such as "dyn."), so the text's first prefix-length bytes are what is compared.
+bool BeginsWithIgnoreCase(std::string_view text, std::string_view prefix);
+// The text case-folded: equal for exactly the texts that EqualsIgnoreCase counts as equal.
+std::string FoldCase(std::string_view text);
 std::string LowercaseASCII(std::string_view text);
 bool IsASCII(std::string_view bytes) noexcept;
 
 struct CaseInsensitiveLess {
     using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const noexcept;
+    bool operator()(std::string_view a, std::string_view b) const;
 };
 struct CaseInsensitiveHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view text) const noexcept;
+    std::size_t operator()(std::string_view text) const;
 };
 struct CaseInsensitiveEqual {
     using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const noexcept {
+    bool operator()(std::string_view a, std::string_view b) const {
         return EqualsIgnoreCase(a, b);
     }
 };

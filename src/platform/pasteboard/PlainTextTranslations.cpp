@@ -80,7 +80,9 @@ std::vector<Flavor> PlainTextTranslations(const std::vector<Flavor>& written) {
     }
     if (!source || !source->data) return {};
     const std::optional<std::string> text = Decode(KindOf(source->type), *source->data);
-    if (!text) return {};
+    // No text at all (an empty flavor, or a byte order mark alone) translates to nothing:
+    // a translation would hold no more than a byte order mark.
+    if (!text || text->empty()) return {};
 
     std::vector<Flavor> translations;
     for (std::size_t kind = 0; kind < kPlainTextTypes.size(); ++kind) {

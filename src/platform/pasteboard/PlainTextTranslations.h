@@ -9,7 +9,7 @@
 // As a source, public.utf16-plain-text is UTF-16LE and public.utf16-external-plain-text
 // goes by its byte order mark (FF FE little-endian, FE FF or none big-endian; the mark is
 // not text). A source whose bytes are not valid in its encoding gives no translations,
-// and neither does one that is still promised.
+// and neither does one that holds no text at all or is still promised.
 
 #include <vector>
 

@@ -1,0 +1,44 @@
+#include "writer/ClippingDate.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "platform/framework/FileTimes.h"
+
+namespace writer {
+namespace {
+
+// Seconds from 1970-01-01 to 2001-01-01, both 00:00 UTC.
+constexpr double kCoreDataEpoch = 978307200;
+// Far beyond any clipping, and well inside what a 64-bit time_t and a double hold exactly
+// to the second.
+constexpr double kLatestSeconds = 1e15;
+
+}  // namespace
+
+std::optional<std::timespec> MomentOfStoredDate(std::string_view text) {
+    double stored = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), stored);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    const double unixSeconds = stored + kCoreDataEpoch;
+    if (!std::isfinite(unixSeconds) || std::fabs(unixSeconds) > kLatestSeconds) return std::nullopt;
+    const double whole = std::floor(unixSeconds);
+    const auto nanoseconds = static_cast<long>((unixSeconds - whole) * 1e9);
+    return std::timespec{static_cast<std::time_t>(whole), std::min(nanoseconds, 999'999'999L)};
+}
+
+void SetClippingDate(framework::FolderItem& folder, const framework::RecordSet& row) {
+    const auto column = row.Field("ZDATE");
+    if (!column) return;
+    const auto moment = MomentOfStoredDate(column->StringValue());
+    if (!moment) return;
+    // The folder last: setting its entries' times leaves its own alone, but writing into it
+    // would not.
+    const int count = folder.Count();
+    for (int index = 1; index <= count; ++index)
+        if (const auto entry = folder.Item(index)) framework::SetModificationTime(*entry, *moment);
+    framework::SetModificationTime(folder, *moment);
+}
+
+}  // namespace writer
