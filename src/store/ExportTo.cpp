@@ -2,6 +2,7 @@
 
 #include "platform/framework/RuntimeException.h"
 #include "platform/framework/Text.h"
+#include "store/ExportReport.h"
 #include "store/KeyText.h"
 #include "store/PastelloDB.h"
 
@@ -39,10 +40,13 @@ bool PastelloDB::ExportTo(Ref<FolderItem> destination, std::string& msg) {
     msg = "Unknown error";
     try {
         FolderNames written;
+        ExportReport report(mObserver, *mDB);
         auto projects = mDB->SQLSelect("SELECT * FROM ZPROJECT");
         while (!projects->AtEnd()) {
+            if (report.Stop(msg)) return false;
             const std::string projectKey = KeyText(projects->Field("Z_PK")->StringValue());
-            const std::string legalName = MakeFileNameLegal(projects->Field("ZNAME")->StringValue());
+            const std::string projectName = projects->Field("ZNAME")->StringValue();
+            const std::string legalName = MakeFileNameLegal(projectName);
             auto projectFolder = destination->Child(ProjectFolderName(legalName, written));
             if (projectFolder->Exists() && DeleteFolder(projectFolder, true) != 0) {
                 msg = "Can't delete existing folder " + projectFolder->Name();
@@ -54,10 +58,12 @@ bool PastelloDB::ExportTo(Ref<FolderItem> destination, std::string& msg) {
                 return false;
             }
             written.insert(projectFolder->Name());
+            report.ProjectStarted(projectName);
 
             auto clippings = mDB->SQLSelect("SELECT * FROM ZTRANSACTION WHERE ZPROJECT=" + projectKey);
             int number = 0;
             while (!clippings->AtEnd()) {
+                if (report.Stop(msg)) return false;
                 ++number;
                 auto clippingFolder = projectFolder->Child(
                     ClippingFolderName(number, clippings->Field("ZNAME")->StringValue()));
@@ -67,6 +73,7 @@ bool PastelloDB::ExportTo(Ref<FolderItem> destination, std::string& msg) {
                     return false;
                 }
                 if (!writeClipping(clippingFolder, clippings, msg)) return false;
+                report.ClippingWritten();
                 clippings->MoveNext();
             }
             projects->MoveNext();
