@@ -6,12 +6,13 @@
 #include "shell/MenuBar1.h"
 #include "shell/Window1.h"
 
-int App::Main() {
+int App::Run(const CommandLine& commandLine) {
     int exitCode = 0;
     {
         App app;
         app.MenuBar = MenuBar1::Instance();
         Window1 window;
+        window.Options = commandLine;
         exitCode = framework::RunApplication(app, window);
     }
     // The shared objects go last: the menu bar, the two views of the private translation

@@ -1,25 +1,19 @@
 #include "shell/ChooseUserInterface.h"
 
-#include <cstdlib>
 #include <iostream>
 
 #include "platform/framework/TerminalUserInterface.h"
+#include "platform/framework/qt/DisplayProbe.h"
 #include "platform/framework/qt/QtUserInterface.h"
 
-namespace {
-
-bool IsSet(const char* variable) {
-    const char* value = std::getenv(variable);
-    return value != nullptr && *value != '\0';
-}
-
-}  // namespace
-
-// With a display (DISPLAY or WAYLAND_DISPLAY set, as a desktop session sets them) the program
-// shows its window; without one it talks through the terminal.
-std::shared_ptr<framework::UserInterface> MakeUserInterface() {
-    if (IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY")) {
+// Exporting into a folder named on the command line is for scripts: it never opens a window,
+// and what it has to say goes to standard error. Otherwise the program shows its window when
+// a display answers (a desktop session sets DISPLAY or WAYLAND_DISPLAY; a variable left over
+// from elsewhere may name a display that is gone) and talks through the terminal when none
+// does, or when the user asks for the terminal.
+std::shared_ptr<framework::UserInterface> MakeUserInterface(const CommandLine& commandLine) {
+    if (commandLine.output) return std::make_shared<framework::TerminalUserInterface>(std::cin, std::cerr);
+    if (!commandLine.terminal && framework::DisplayAnswers())
         return std::make_shared<framework::QtUserInterface>();
-    }
     return std::make_shared<framework::TerminalUserInterface>(std::cin, std::cout);
 }

@@ -4,5 +4,6 @@
 #include <memory>
 
 #include "platform/framework/UserInterface.h"
+#include "shell/CommandLine.h"
 
-std::shared_ptr<framework::UserInterface> MakeUserInterface();
+std::shared_ptr<framework::UserInterface> MakeUserInterface(const CommandLine& commandLine = {});

@@ -1,8 +1,11 @@
 #include "shell/Window1.h"
 
+#include <iostream>
 #include <string>
 
+#include "shell/ExportWithoutAsking.h"
 #include "shell/MenuBar1.h"
+#include "shell/WatchedExport.h"
 #include "store/PastelloDB.h"
 
 Window1::Window1() {
@@ -62,7 +65,12 @@ std::shared_ptr<framework::QuitMenuItem> Window1::FileQuit() const {
 }
 
 void Window1::Event_Open() {
+    if (Options.output) {
+        ExportWithoutAsking(Options);
+        return;
+    }
     PastelloDB db;
+    if (Options.store) db.SetStorePath(*Options.store);
     std::string msg;
     if (!db.Open(msg)) {
         framework::MsgBox(msg);
@@ -75,6 +83,12 @@ void Window1::Event_Open() {
         framework::Quit(0);
         return;
     }
-    if (!db.ExportTo(destination, msg)) framework::MsgBox("Export failed: " + msg);
+    const ExportOutcome outcome = WatchedExport(db, destination, msg);
+    if (outcome.stopped) {
+        std::cerr << outcome.StoppedMessage() << std::endl;
+        framework::Quit(kStoppedExitCode);
+        return;
+    }
+    if (!outcome.exported) framework::MsgBox("Export failed: " + msg);
     framework::Quit(0);
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/framework/UserInterface.h"
+#include "shell/CommandLine.h"
 
 class Window1 : public framework::Window {
 public:
@@ -28,6 +29,10 @@ public:
     std::shared_ptr<framework::QuitMenuItem> FileQuit() const;
 
     void Event_Open() override;
+
+    // What the command line asked for: the store to convert, and with an output folder the
+    // flow that exports there without asking (ExportWithoutAsking.h).
+    CommandLine Options;
 
 private:
     std::shared_ptr<framework::MenuItem> MenuItemNamed(const char* name) const;

@@ -5,14 +5,18 @@
 #include "platform/framework/UserInterface.h"
 #include "shell/App.h"
 #include "shell/ChooseUserInterface.h"
+#include "shell/CommandLine.h"
 
-int main() {
+int main(int argc, char** argv) {
     framework::InstallSignalHandling();
+    const auto parsed = ParseCommandLine(argc, argv, std::cout, std::cerr);
+    if (const int* exitCode = std::get_if<int>(&parsed)) return *exitCode;
+    const auto& commandLine = std::get<CommandLine>(parsed);
     // The one place where the user interface back end is chosen.
-    framework::SetUserInterface(MakeUserInterface());
+    framework::SetUserInterface(MakeUserInterface(commandLine));
     // Every error is caught, so that the stack unwinds and temporary files go with their owners.
     try {
-        return App::Main();
+        return App::Run(commandLine);
     } catch (const std::exception& error) {
         std::cerr << "Unhandled error: " << error.what() << std::endl;
     } catch (...) {

@@ -4,6 +4,7 @@
 #include "platform/framework/RuntimeException.h"
 #include "platform/framework/Text.h"
 #include "platform/framework/TextEncoding.h"
+#include "store/ExportReport.h"
 #include "store/FitName.h"
 #include "store/PastelloDB.h"
 #include "store/StoreKey.h"
@@ -47,10 +48,13 @@ bool PastelloDB::ExportTo(Ref<FolderItem> destination, std::string& msg) {
     try {
         FolderNames written;
         const std::size_t maxNameBytes = framework::MaxNameBytes(*destination);
+        ExportReport report(mObserver, *mDB);
         auto projects = mDB->SQLSelect("SELECT * FROM ZPROJECT");
         while (!projects->AtEnd()) {
+            if (report.Stop(msg)) return false;
             const std::int64_t projectKey = StoreKey(*projects->Field("Z_PK"));
-            const std::string legalName = MakeFileNameLegal(projects->Field("ZNAME")->StringValue());
+            const std::string projectName = projects->Field("ZNAME")->StringValue();
+            const std::string legalName = MakeFileNameLegal(projectName);
             auto projectFolder = destination->Child(ProjectFolderName(legalName, written, maxNameBytes));
             if (projectFolder->Exists() && DeleteFolder(projectFolder, true) != 0) {
                 msg = "Can't delete existing folder " + projectFolder->Name();
@@ -62,10 +66,12 @@ bool PastelloDB::ExportTo(Ref<FolderItem> destination, std::string& msg) {
                 return false;
             }
             written.insert(projectFolder->Name());
+            report.ProjectStarted(projectName);
 
             auto clippings = mDB->SQLSelect("SELECT * FROM ZTRANSACTION WHERE ZPROJECT=?", {projectKey});
             int number = 0;
             while (!clippings->AtEnd()) {
+                if (report.Stop(msg)) return false;
                 ++number;
                 auto clippingFolder = projectFolder->Child(
                     ClippingFolderName(number, clippings->Field("ZNAME")->StringValue(), maxNameBytes));
@@ -75,6 +81,7 @@ bool PastelloDB::ExportTo(Ref<FolderItem> destination, std::string& msg) {
                     return false;
                 }
                 if (!writeClipping(clippingFolder, clippings, msg)) return false;
+                report.ClippingWritten();
                 clippings->MoveNext();
             }
             projects->MoveNext();

@@ -3,12 +3,14 @@
 // only ever reads, and carries the export of the store into a folder tree.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/framework/Database.h"
 #include "platform/framework/FolderItem.h"
 #include "platform/framework/Ref.h"
+#include "store/ExportObserver.h"
 
 class PastelloDB {
 public:
@@ -17,10 +19,18 @@ public:
     PastelloDB(const PastelloDB&) = delete;
     PastelloDB& operator=(const PastelloDB&) = delete;
 
+    // Reads the store at `path` (absolute, or relative to the working directory) in place of
+    // the default location; messages then name `path` as given.
+    void SetStorePath(std::string path) { mStorePath = std::move(path); }
     // Locates and connects to the store. On false, `msg` holds the message for the user.
     virtual bool Open(std::string& msg);
+
+    // The observer of the exports to come, or nullptr for none; it must outlive them.
+    void SetExportObserver(ExportObserver* observer) { mObserver = observer; }
     // Writes a project folder per project and a clipping folder per clipping below
-    // `destination`. On false, `msg` names the first failure; on true it is empty.
+    // `destination`. On false, `msg` names the first failure; on true it is empty. When the
+    // observer asks to stop, the walk ends before the next project or clipping and gives
+    // false with "Export stopped".
     virtual bool ExportTo(framework::Ref<framework::FolderItem> destination, std::string& msg);
     // Removes `folder` and everything below it, files before subfolders, never following a
     // link. Returns 0, the error code of the first failure, or -1 when the folder's own
@@ -47,6 +57,8 @@ private:
                                  framework::Ref<framework::FolderItem> relativeTo);
 
     framework::Ref<framework::SQLiteDatabase> mDB;
+    std::optional<std::string> mStorePath;
+    ExportObserver* mObserver = nullptr;
 
     // Tests reach the private members through this class of their own.
     friend class PastelloDBAccess;

@@ -3,6 +3,12 @@
 #include "platform/framework/Streams.h"
 
 namespace writer {
+namespace {
+
+// The export runs on one thread; nothing else writes clipping files.
+WrittenFiles gWritten;
+
+}  // namespace
 
 void WriteChildFile(const framework::FolderItem& folder, std::string_view name,
                     std::string_view bytes) {
@@ -15,6 +21,10 @@ void WriteChildFile(const framework::FolderItem& folder, std::string_view name,
         file->Delete();
         throw;
     }
+    ++gWritten.files;
+    gWritten.bytes += bytes.size();
 }
+
+WrittenFiles ChildFilesWritten() noexcept { return gWritten; }
 
 }  // namespace writer

@@ -1,6 +1,7 @@
 #pragma once
 // Writing one file of a clipping folder.
 
+#include <cstdint>
 #include <string_view>
 
 #include "platform/framework/FolderItem.h"
@@ -13,5 +14,13 @@ namespace writer {
 // passes for a written one.
 void WriteChildFile(const framework::FolderItem& folder, std::string_view name,
                     std::string_view bytes);
+
+// The files that WriteChildFile has written completely in this process, and their bytes:
+// what an export reports having written. Kept for the whole run, like the run itself.
+struct WrittenFiles {
+    std::uint64_t files = 0;
+    std::uint64_t bytes = 0;
+};
+WrittenFiles ChildFilesWritten() noexcept;
 
 }  // namespace writer

@@ -62,6 +62,34 @@ TEST_F(TerminalTest, FolderChooserRefusesWhatIsNoFolderAndResolvesRelativePaths)
               "Folder: ");
 }
 
+TEST_F(TerminalTest, FolderChooserTakesPathsAsUsersTypeOrDropThem) {
+    TempFolder home;
+    testing_support::HomeOverride homeOverride(home.Path());
+    const std::string folder = home.Path() + "/My 'Clips'";
+    std::filesystem::create_directory(folder);
+    const std::string resolved = std::filesystem::canonical(folder);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"'" + folder + "'", resolved},        // a drag and drop's quotes
+        {"'" + folder + "' \t", resolved},     // and the blanks after them
+        {"\"" + folder + "\"", resolved},
+        {"~/My 'Clips'", resolved},
+        {"~", std::filesystem::canonical(home.Path())},
+        {folder, resolved},                    // quotes inside a name stay
+    };
+    for (const auto& [typed, chosen] : cases) {
+        output.str("");
+        auto ui = WithInput(typed + "\n");
+        const auto result = ui.SelectFolder();
+        ASSERT_FALSE(result.IsNil()) << typed << ": " << output.str();
+        EXPECT_EQ(result->NativePath(), chosen) << typed;
+    }
+    // Only one matching pair is taken off, and "~" only at the start.
+    auto ui = WithInput("'" + folder + "\"\nx~/My 'Clips'\n");
+    EXPECT_TRUE(ui.SelectFolder().IsNil());
+    const std::string said = output.str();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+}
+
 TEST_F(TerminalTest, EndOfInputCancelsTheChooser) {
     auto ui = WithInput(std::string("/tmp\0x\n", 7));
     EXPECT_TRUE(ui.SelectFolder().IsNil());

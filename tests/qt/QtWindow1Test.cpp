@@ -1,5 +1,10 @@
 // The program's own window, menus and start-up on the Qt back end.
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -91,21 +96,51 @@ private:
     std::optional<std::string> mSaved;
 };
 
-TEST(QtChooseUserInterface, TheWindowComesWithADisplayAndTheTerminalWithout) {
+// A Wayland compositor's socket that accepts connections, as far as a probe can tell.
+class ListeningSocket {
+public:
+    explicit ListeningSocket(const std::string& path) : mFd(::socket(AF_UNIX, SOCK_STREAM, 0)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+        EXPECT_EQ(::bind(mFd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(::listen(mFd, 4), 0);
+    }
+    ~ListeningSocket() { ::close(mFd); }
+
+private:
+    int mFd;
+};
+
+TEST(QtChooseUserInterface, TheWindowComesWithADisplayThatAnswersAndTheTerminalOtherwise) {
+    testing_support::TempFolder runtime;
+    ListeningSocket compositor(runtime.Path() + "/wayland-7");
+    EnvironmentOverride runtimeFolder("XDG_RUNTIME_DIR", runtime.Path().c_str());
     struct Case {
         const char* display;
         const char* waylandDisplay;
+        bool terminalOption;
         bool window;
     };
-    for (const Case& c : {Case{":7", nullptr, true}, Case{nullptr, "wayland-0", true},
-                          Case{nullptr, nullptr, false}, Case{"", "", false}}) {
+    // ":97" names an X server that is not there, "wayland-0" a socket that is not there.
+    for (const Case& c : {Case{nullptr, "wayland-7", false, true}, Case{":97", "wayland-7", false, true},
+                          Case{nullptr, "wayland-7", true, false}, Case{":97", "wayland-0", false, false},
+                          Case{nullptr, nullptr, false, false}, Case{"", "", false, false}}) {
         EnvironmentOverride display("DISPLAY", c.display);
         EnvironmentOverride wayland("WAYLAND_DISPLAY", c.waylandDisplay);
-        const auto ui = MakeUserInterface();
+        CommandLine commandLine;
+        commandLine.terminal = c.terminalOption;
+        const auto ui = MakeUserInterface(commandLine);
         EXPECT_EQ(dynamic_cast<framework::QtUserInterface*>(ui.get()) != nullptr, c.window)
             << "DISPLAY=" << (c.display ? c.display : "(unset)")
-            << " WAYLAND_DISPLAY=" << (c.waylandDisplay ? c.waylandDisplay : "(unset)");
+            << " WAYLAND_DISPLAY=" << (c.waylandDisplay ? c.waylandDisplay : "(unset)")
+            << " --terminal " << c.terminalOption;
     }
+    // Exporting into a named folder never opens a window.
+    EnvironmentOverride wayland("WAYLAND_DISPLAY", "wayland-7");
+    CommandLine commandLine;
+    commandLine.output = "out";
+    EXPECT_EQ(dynamic_cast<framework::QtUserInterface*>(MakeUserInterface(commandLine).get()), nullptr);
 }
 
 }  // namespace

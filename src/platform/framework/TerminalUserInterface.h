@@ -5,9 +5,13 @@
 //   from standard input; any line, or the end of input, dismisses it.
 // - The folder chooser writes a short prompt and reads one line: the path of a folder,
 //   absolute or relative to the working directory. An empty line or the end of input
-//   cancels. A path that is not an existing folder (a link to one counts as one) is refused
-//   with a short message and asked for again. The chosen folder is given by its resolved
-//   absolute path.
+//   cancels. A leading "~/" (or a lone "~") stands for the home folder, and one pair of
+//   quotes around the path, single or double, is removed, with the blanks after it: a file
+//   manager's drag and drop pastes a path that way. A path that is not an existing folder
+//   (a link to one counts as one) is refused with a short message and asked for again. The
+//   chosen folder is given by its resolved absolute path.
+// - Progress is one line on standard error while it is a terminal (TerminalProgressLine),
+//   wiped before a message or the folder prompt; nothing else shows it.
 // - There is no window on screen and so nothing for an event loop to wait for: Run shows
 //   nothing, runs the window's open handler once and ends when it returns, with the exit
 //   code of the last quit request (0 when there was none).
@@ -15,6 +19,7 @@
 #include <istream>
 #include <ostream>
 
+#include "platform/framework/TerminalProgressLine.h"
 #include "platform/framework/UserInterface.h"
 
 namespace framework {
@@ -22,16 +27,19 @@ namespace framework {
 class TerminalUserInterface : public UserInterface {
 public:
     TerminalUserInterface(std::istream& input, std::ostream& output)
-        : mInput(input), mOutput(output) {}
+        : mInput(input), mOutput(output), mProgress(2) {}
 
     int Run(Application& app, Window& window) override;
     void ShowMessage(const std::string& text) override;
     Ref<FolderItem> SelectFolder() override;
     void Quit(int exitCode) override { mExitCode = exitCode; }
+    void ShowProgress(const std::string& text, std::int64_t done, std::int64_t total) override;
+    void EndProgress() override { mProgress.Clear(); }
 
 private:
     std::istream& mInput;
     std::ostream& mOutput;
+    TerminalProgressLine mProgress;
     int mExitCode = 0;
 };
 

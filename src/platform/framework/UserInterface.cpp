@@ -20,6 +20,10 @@ std::shared_ptr<MenuItem> MenuItem::Child(const std::string& name) const {
     return nullptr;
 }
 
+void UserInterface::ShowProgress(const std::string&, std::int64_t, std::int64_t) {}
+void UserInterface::EndProgress() {}
+bool UserInterface::CancelRequested() { return false; }
+
 void SetUserInterface(std::shared_ptr<UserInterface> ui) { Current() = std::move(ui); }
 
 UserInterface& CurrentUserInterface() {

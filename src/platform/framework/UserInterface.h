@@ -4,6 +4,7 @@
 // a back end (Qt 6 Widgets with a display, the terminal without one, a scripted one in
 // tests) shows them and runs the event loop. The system never knows which back end runs.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,6 +95,16 @@ public:
     virtual Ref<FolderItem> SelectFolder() = 0;
     // Asks the event loop to end with this exit code; the caller returns normally.
     virtual void Quit(int exitCode) = 0;
+
+    // Progress of long work that runs inside the open handler: `text` says what is being
+    // done, `done` of `total` steps are complete (a `total` of 0 is not known). Called often;
+    // a back end shows it as it can, until EndProgress. Without a way to show it, nothing.
+    virtual void ShowProgress(const std::string& text, std::int64_t done, std::int64_t total);
+    virtual void EndProgress();
+    // Whether the user asked, through this back end, to stop the work in progress (a Cancel
+    // button, say); asked between two steps. Stop signals are the framework's own
+    // (ProcessSignals.h). False where there is no such way.
+    virtual bool CancelRequested();
 };
 
 // The back end in use; the program sets it once at start-up, tests set their own.

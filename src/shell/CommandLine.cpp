@@ -1,0 +1,56 @@
+#include "shell/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+#include <ostream>
+
+#include "platform/framework/ApplicationInfo.h"
+
+namespace {
+
+const char* const kProgram = "pastello-converter";
+
+// After the usage line and the options, as the program's own description.
+const char* const kFooter =
+    "Converts the clipping history of a Pastello store into one .snipset folder per project\n"
+    "and one .snipping folder per clipping. Without -o it asks for the destination folder,\n"
+    "in a window when a display is available, else in the terminal.\n"
+    "\n"
+    "STORE is the store file to read (default:\n"
+    "~/Library/Application Support/Kestrion/Pastello/Pastello.pl5).\n"
+    "\n"
+    "Exit status: 0 success (and every outcome of the asking flow), 1 store missing or\n"
+    "unopenable or export failed, 2 usage error, 130 stopped by Ctrl+C.";
+
+}  // namespace
+
+std::variant<CommandLine, int> ParseCommandLine(int argc, const char* const* argv, std::ostream& out,
+                                                std::ostream& err) {
+    CommandLine line;
+    std::string store, output;
+    CLI::App app("", kProgram);
+    app.footer(kFooter);
+    const auto storeOption = app.add_option("STORE", store, "The store file to convert")->type_name("");
+    const auto outputOption =
+        app.add_option("-o,--output", output, "Export into FOLDER without asking, creating it if missing")
+            ->type_name("FOLDER");
+    app.add_flag("-q,--quiet", line.quiet, "No progress and no summary");
+    app.add_flag("--terminal", line.terminal, "Talk in the terminal even when a display is available");
+    app.set_version_flag("-V,--version", std::string(kProgram) + " " + framework::ApplicationShortVersion(),
+                         "Print the version and exit");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        out << app.help();
+        return 0;
+    } catch (const CLI::CallForVersion& version) {
+        out << version.what() << "\n";
+        return 0;
+    } catch (const CLI::ParseError& error) {
+        err << kProgram << ": " << error.what() << "\n"
+            << "Try '" << kProgram << " --help' for more information.\n";
+        return kUsageExitCode;
+    }
+    if (storeOption->count()) line.store = store;
+    if (outputOption->count()) line.output = output;
+    return line;
+}

@@ -1,0 +1,85 @@
+#include "shell/ExportWithoutAsking.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+
+#include "platform/framework/UserInterface.h"
+#include "shell/WatchedExport.h"
+#include "store/PastelloDB.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kFailedExitCode = 1;
+
+// The folder at `path`, made with the folders above it when missing; nothing, with the
+// reason in `msg`, when it cannot be had.
+framework::Ref<framework::FolderItem> OutputFolder(const std::string& path, std::string& msg) {
+    std::error_code error;
+    fs::path folder;
+    if (path.empty()) error = std::make_error_code(std::errc::no_such_file_or_directory);
+    if (!error) folder = fs::absolute(path, error).lexically_normal();
+    if (!error) fs::create_directories(folder, error);
+    if (!error && !fs::is_directory(folder)) error = std::make_error_code(std::errc::not_a_directory);
+    if (error) {
+        msg = "Can't create folder " + path + ": " + error.message();
+        return nullptr;
+    }
+    return framework::Ref<framework::FolderItem>::Make(folder.string());
+}
+
+// 1234567 bytes as "1.2 MB": decimal units, as file managers show sizes.
+std::string Size(std::uint64_t bytes) {
+    if (bytes < 1000) return std::to_string(bytes) + " bytes";
+    const char* const units[] = {"kB", "MB", "GB", "TB"};
+    double value = static_cast<double>(bytes) / 1000;
+    int unit = 0;
+    for (; value >= 1000 && unit < 3; ++unit) value /= 1000;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f %s", value, units[unit]);
+    return text;
+}
+
+// "1 clipping", "2 clippings".
+std::string Count(std::int64_t number, const std::string& noun) {
+    return std::to_string(number) + " " + noun + (number == 1 ? "" : "s");
+}
+
+std::string Summary(const ExportProgress& progress, const std::string& folder, double seconds) {
+    char time[32];
+    std::snprintf(time, sizeof time, "%.1f s", seconds);
+    return "Exported " + Count(progress.clippingsDone, "clipping") + " in " +
+           Count(progress.projectsDone, "project") + " (" +
+           Count(static_cast<std::int64_t>(progress.filesWritten), "file") + ", " +
+           Size(progress.bytesWritten) + ") to " + folder + " in " + time;
+}
+
+void Fail(const std::string& message, int exitCode = kFailedExitCode) {
+    std::cerr << message << std::endl;
+    framework::Quit(exitCode);
+}
+
+}  // namespace
+
+void ExportWithoutAsking(const CommandLine& commandLine) {
+    const auto start = std::chrono::steady_clock::now();
+    PastelloDB db;
+    if (commandLine.store) db.SetStorePath(*commandLine.store);
+    std::string msg;
+    if (!db.Open(msg)) return Fail(msg);
+    const auto destination = OutputFolder(*commandLine.output, msg);
+    if (!destination) return Fail(msg);
+
+    const ExportOutcome outcome = WatchedExport(db, destination, msg, !commandLine.quiet);
+    if (outcome.stopped) return Fail(outcome.StoppedMessage(), kStoppedExitCode);
+    if (!outcome.exported) return Fail("Export failed: " + msg);
+    if (!commandLine.quiet) {
+        const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
+        std::cout << Summary(outcome.progress, destination->NativePath(), taken.count()) << std::endl;
+    }
+    framework::Quit(0);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// An export run by one of the shell's flows: its progress shows on the current user
+// interface, and the user may stop it, by a stop signal (Ctrl+C) or through the user
+// interface. During the export a stop signal only asks it to stop; it then ends after the
+// clipping it is writing, and the flow reports how far it got.
+
+#include <string>
+
+#include "platform/framework/FolderItem.h"
+#include "platform/framework/Ref.h"
+#include "store/ExportObserver.h"
+
+class PastelloDB;
+
+// The exit code of a run that the user stopped: that of a shell's job ended by Ctrl+C.
+inline constexpr int kStoppedExitCode = 130;
+
+struct ExportOutcome {
+    bool exported = false;  // ExportTo's result; `msg` tells the failure
+    bool stopped = false;   // the user stopped it (exported is then false)
+    ExportProgress progress;
+
+    // "Export stopped: N of M clippings saved".
+    std::string StoppedMessage() const;
+};
+
+// Calls db.ExportTo(destination, msg), with progress unless `showProgress` is false. The
+// progress display has ended when it returns.
+ExportOutcome WatchedExport(PastelloDB& db, framework::Ref<framework::FolderItem> destination,
+                            std::string& msg, bool showProgress = true);

@@ -1,0 +1,29 @@
+#pragma once
+// The export walk's side of an ExportObserver: the figures it reports and the stop checks.
+// Without an observer every call does nothing, and the store sees no statement beyond the
+// walk's own.
+
+#include <string>
+
+#include "platform/framework/Database.h"
+#include "store/ExportObserver.h"
+
+class ExportReport {
+public:
+    // Counts the clippings that the walk will meet, with one read-only statement, and
+    // reports the start.
+    ExportReport(ExportObserver* observer, framework::SQLiteDatabase& db);
+
+    // True when the observer asks to stop; `msg` then says the export was stopped.
+    bool Stop(std::string& msg);
+    void ProjectStarted(const std::string& name);
+    void ClippingWritten();
+
+private:
+    void Report();
+
+    ExportObserver* mObserver;
+    ExportProgress mProgress;
+    // The writer's count when the walk began: the figures are this export's own.
+    std::uint64_t mFilesBefore = 0, mBytesBefore = 0;
+};

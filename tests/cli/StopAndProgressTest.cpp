@@ -1,0 +1,142 @@
+// A long export: stopped by a signal from the test, and watched on a pseudo-terminal.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "ProgramRun.h"
+#include "samplestore/SampleStore.h"
+#include "support/TempFolder.h"
+
+using cli::Describe;
+using cli::Program;
+using cli::ProgramOptions;
+using testing_support::TempFolder;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A store long enough to export that a stop signal lands in the middle (only a part of it
+// is ever written), and one short enough to export whole while it still takes a few
+// redraws: removing thousands of folders can take long on a busy disk.
+constexpr int kLongStore = 4000;
+constexpr int kShortStore = 600;
+
+class StopAndProgressTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sStore = new TempFolder;
+        samplestore::Options options;
+        options.projects = 4;
+        options.imageBytesMin = 64;
+        options.imageBytesMax = 256;
+        for (int clippings : {kLongStore, kShortStore}) {
+            options.clippings = clippings;
+            samplestore::WriteSampleStore(StorePath(clippings), options);
+        }
+    }
+    static void TearDownTestSuite() {
+        delete sStore;
+        sStore = nullptr;
+    }
+    static std::string StorePath(int clippings) {
+        return sStore->Path() + "/" + std::to_string(clippings) + ".pl5";
+    }
+
+    StopAndProgressTest() { fs::create_directory(Home()); }
+    std::string Home() const { return root.Path() + "/home"; }
+    std::string Destination() const { return root.Path() + "/dest"; }
+
+    ProgramOptions Options(std::vector<std::string> arguments) const {
+        ProgramOptions options;
+        options.arguments = std::move(arguments);
+        options.home = Home();
+        return options;
+    }
+
+    // Whether some clipping folder has been written.
+    bool ExportUnderWay() const {
+        std::error_code error;
+        for (fs::directory_iterator project(Destination(), error), end; !error && project != end; ++project)
+            if (!fs::is_empty(project->path(), error)) return true;
+        return false;
+    }
+
+    // Every clipping folder below the destination, checked to be complete.
+    long CompleteClippingFolders() const {
+        long count = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(Destination())) {
+            if (entry.path().extension() != ".snipping") continue;
+            ++count;
+            EXPECT_TRUE(fs::exists(entry.path() / "properties.json")) << entry.path();
+        }
+        return count;
+    }
+
+    static TempFolder* sStore;
+    TempFolder root;
+};
+
+TempFolder* StopAndProgressTest::sStore = nullptr;
+
+TEST_F(StopAndProgressTest, AStopSignalEndsTheExportAfterACompleteClippingInBothFlows) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string input;
+        int signalNumber;
+    };
+    const std::vector<Case> cases = {
+        {"output mode, Ctrl+C", {StorePath(kLongStore), "-o", Destination()}, "", SIGINT},
+        {"output mode, SIGTERM", {StorePath(kLongStore), "-o", Destination()}, "", SIGTERM},
+        {"asking flow, Ctrl+C", {StorePath(kLongStore)}, "\n" + Destination() + "\n", SIGINT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(Destination());
+        fs::create_directory(Destination());
+        auto options = Options(c.arguments);
+        options.input = c.input;
+        Program program(options);
+        ASSERT_TRUE(program.WaitUntil([&] { return ExportUnderWay(); })) << "the export did not start";
+        program.Signal(c.signalNumber);
+        const auto run = program.Wait();
+
+        EXPECT_TRUE(run.exited && run.exitCode == 130) << Describe(run);
+        std::smatch stopped;
+        const std::string errors = run.errors;
+        ASSERT_TRUE(std::regex_match(errors, stopped,
+                                     std::regex("Export stopped: ([0-9]+) of ([0-9]+) clippings saved\n")))
+            << Describe(run);
+        const long saved = std::stol(stopped[1]);
+        EXPECT_EQ(std::stol(stopped[2]), kLongStore);
+        EXPECT_LT(saved, kLongStore);
+        EXPECT_EQ(CompleteClippingFolders(), saved);
+    }
+}
+
+TEST_F(StopAndProgressTest, ProgressIsOneLineRedrawnOnATerminalAndWipedAtTheEnd) {
+    auto options = Options({StorePath(kShortStore), "-o", Destination()});
+    options.errorsOnTerminal = true;
+    const auto start = std::chrono::steady_clock::now();
+    const auto run = Program(options).Wait();
+    const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
+
+    EXPECT_TRUE(run.exited && run.exitCode == 0) << Describe(run);
+    EXPECT_TRUE(run.output.starts_with("Exported " + std::to_string(kShortStore) + " clippings")) << run.output;
+    const std::string wipe = "\r\033[K";
+    EXPECT_TRUE(run.errors.starts_with(wipe + "0 of " + std::to_string(kShortStore) + " clippings saved (0%)"))
+        << run.errors;
+    EXPECT_TRUE(run.errors.ends_with(wipe)) << run.errors;  // nothing left on the line
+    EXPECT_EQ(run.errors.find('\n'), std::string::npos);     // one line, redrawn in place
+    EXPECT_NE(run.errors.find("clippings saved ("), run.errors.rfind("clippings saved ("));
+    EXPECT_NE(run.errors.find(", project \""), std::string::npos);
+    // At most ten redraws a second, and the final wipe.
+    long redraws = 0;
+    for (std::size_t at = 0; (at = run.errors.find(wipe, at)) != std::string::npos; at += wipe.size()) ++redraws;
+    EXPECT_LE(redraws - 1, 10 * taken.count() + 1) << redraws << " redraws in " << taken.count() << " s";
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "store/PastelloDB.h"
+#include "support/TempFolder.h"
+#include "support/TestStore.h"
+
+using testing_support::HomeOverride;
+using testing_support::ListTree;
+using testing_support::TempFolder;
+using testing_support::TestStore;
+
+namespace {
+
+// Records every report and asks to stop once `stopAfter` clippings are done.
+class RecordingObserver : public ExportObserver {
+public:
+    void ExportProgressed(const ExportProgress& progress) override { reports.push_back(progress); }
+    bool StopRequested() override {
+        ++stopChecks;
+        return !reports.empty() && reports.back().clippingsDone >= stopAfter;
+    }
+
+    std::int64_t stopAfter = 1 << 30;
+    int stopChecks = 0;
+    std::vector<ExportProgress> reports;
+};
+
+class ExportObserverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto work = store.AddProject("Work");
+        const auto home = store.AddProject("Home");
+        for (const char* name : {"a", "b", "c"}) store.AddFlavor(store.AddClipping(work, name), "public.utf8-plain-text", name);
+        store.AddFlavor(store.AddClipping(home, "d"), "public.utf8-plain-text", "dd");
+        store.AddClipping(std::nullopt, "orphan");
+        store.AddClipping(99, "no such project");
+    }
+
+    bool Export() {
+        PastelloDB db;
+        EXPECT_TRUE(db.Open(msg)) << msg;
+        db.SetExportObserver(&observer);
+        return db.ExportTo(destination.Item(), msg);
+    }
+
+    // Every file below the destination, and their bytes.
+    std::pair<std::uint64_t, std::uint64_t> FilesAndBytes() const {
+        std::uint64_t files = 0, bytes = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(destination.Path())) {
+            if (!entry.is_regular_file()) continue;
+            ++files;
+            bytes += entry.file_size();
+        }
+        return {files, bytes};
+    }
+
+    TempFolder homeFolder, destination;
+    HomeOverride homeOverride{homeFolder.Path()};
+    TestStore store = TestStore::InHome(homeFolder.Path());
+    RecordingObserver observer;
+    std::string msg;
+};
+
+TEST_F(ExportObserverTest, ReportsTheStartEachProjectAndEachClippingAgainstTheClippingsOfProjects) {
+    EXPECT_TRUE(Export()) << msg;
+    ASSERT_EQ(observer.reports.size(), 1u + 2u + 4u);
+    const auto& first = observer.reports.front();
+    EXPECT_EQ(first.clippingsDone, 0);
+    EXPECT_EQ(first.clippingsTotal, 4);  // the orphans are not exported, nor counted
+    EXPECT_EQ(first.projectsDone, 0);
+    EXPECT_EQ(observer.reports[1].project, "Work");
+    EXPECT_EQ(observer.reports[5].project, "Home");
+    EXPECT_EQ(observer.reports[5].projectsDone, 2);
+
+    const auto& last = observer.reports.back();
+    EXPECT_EQ(last.clippingsDone, 4);
+    const auto [files, bytes] = FilesAndBytes();
+    EXPECT_EQ(last.filesWritten, files);
+    EXPECT_EQ(last.bytesWritten, bytes);
+    // Asked before each project and each clipping.
+    EXPECT_EQ(observer.stopChecks, 2 + 4);
+}
+
+TEST_F(ExportObserverTest, AStopEndsTheWalkBetweenClippingsAndTouchesNoFurtherProject) {
+    // An earlier run's folder of the second project must survive a stop before it.
+    std::filesystem::create_directories(destination.Path() + "/Home.snipset/01 (\"old\").snipping");
+    observer.stopAfter = 3;
+    EXPECT_FALSE(Export());
+    EXPECT_EQ(msg, "Export stopped");
+    EXPECT_EQ(ListTree(destination.Path(), 2),
+              "Home.snipset/\nHome.snipset/01 (\"old\").snipping/\n"
+              "Work.snipset/\nWork.snipset/01 (\"a\").snipping/\n"
+              "Work.snipset/02 (\"b\").snipping/\nWork.snipset/03 (\"c\").snipping/\n");
+    for (const char* folder : {"01 (\"a\")", "02 (\"b\")", "03 (\"c\")"})
+        EXPECT_TRUE(std::filesystem::exists(destination.Path() + "/Work.snipset/" + folder + ".snipping/properties.json"));
+
+    observer = {};
+    observer.stopAfter = 0;  // before anything is written
+    std::filesystem::remove_all(destination.Path() + "/Work.snipset");
+    EXPECT_FALSE(Export());
+    EXPECT_EQ(ListTree(destination.Path(), 1), "Home.snipset/\n");
+}
+
+}  // namespace
