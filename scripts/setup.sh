@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake g++ make pkg-config libsqlite3-dev sqlite3 libgtest-dev libbenchmark-dev
-          qt6-base-dev)
+          qt6-base-dev clang-format)
 
 missing=()
 for package in "${packages[@]}"; do
