@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake g++ make pkg-config libsqlite3-dev sqlite3 libgtest-dev libbenchmark-dev
           qt6-base-dev libicu-dev libcli11-dev libxcb1-dev librsvg2-bin dpkg-dev lintian
-          desktop-file-utils shared-mime-info libxml2-utils man-db)
+          desktop-file-utils shared-mime-info libxml2-utils man-db clang-format)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -3,14 +3,15 @@
 #include "pasteboard/CoreFoundation/CFArray.h"
 #include "pasteboard/CoreFoundation/CFData.h"
 #include "pasteboard/CoreFoundation/CFString.h"
+#include "platform/framework/NoDestructor.h"
 #include "platform/framework/RuntimeException.h"
 
-CarbonPasteboard::Registry* CarbonPasteboard::_Objects = nullptr;
-
-void CarbonPasteboard::ReleaseRegistry() {
-    delete _Objects;
-    _Objects = nullptr;
+CarbonPasteboard::Registry& CarbonPasteboard::Objects() {
+    static framework::NoDestructor<Registry> objects;
+    return *objects;
 }
+
+void CarbonPasteboard::ReleaseRegistry() { Objects().clear(); }
 
 template <class... Args>
 framework::Ref<CarbonPasteboard> CarbonPasteboard::Make(Args&&... args) {
@@ -53,10 +54,9 @@ void CarbonPasteboard::Create(CFStringRef name) {
 }
 
 CarbonPasteboard::~CarbonPasteboard() {
-    if (_Objects) {
-        const auto entry = _Objects->find(mRef);
-        if (entry != _Objects->end() && entry->second.expired()) _Objects->erase(entry);
-    }
+    Registry& objects = Objects();
+    const auto entry = objects.find(mRef);
+    if (entry != objects.end() && entry->second.expired()) objects.erase(entry);
     if (mRef) {
         CFRelease(mRef);
         mRef = nullptr;
@@ -140,9 +140,7 @@ void CarbonPasteboard::SetPromiseKeeper(PromiseKeeperProc keeper, std::int32_t c
         reinterpret_cast<void*>(static_cast<std::intptr_t>(context)));
     if (status != 0) return;
     myPromiseCallback = std::move(keeper);
-    // Never freed: objects that other module state holds may go after static destruction.
-    if (!_Objects) _Objects = new Registry();
-    (*_Objects)[mRef] = weak_from_this();
+    Objects()[mRef] = weak_from_this();
 }
 
 std::int32_t CarbonPasteboard::ItemCount() {
@@ -154,9 +152,9 @@ std::int32_t CarbonPasteboard::ItemCount() {
 OSStatus CarbonPasteboard::_PromiseKeeperProxy(PasteboardRef pasteboard, PasteboardItemID item,
                                                CFStringRef flavorType, void* context) {
     try {
-        if (!_Objects) return noPasteboardPromiseKeeperErr;
-        const auto entry = _Objects->find(pasteboard);
-        if (entry == _Objects->end()) return noPasteboardPromiseKeeperErr;
+        const Registry& objects = Objects();
+        const auto entry = objects.find(pasteboard);
+        if (entry == objects.end()) return noPasteboardPromiseKeeperErr;
         const std::shared_ptr<CarbonPasteboard> object = entry->second.lock();
         if (!object || !object->myPromiseCallback) return noPasteboardPromiseKeeperErr;
         return object->myPromiseCallback(

@@ -9,7 +9,7 @@
 // the registry's key whole, never cut to 32 bits.
 //
 // Promise keepers: the Pasteboard Manager calls the shared proxy, which finds the object
-// through the registry (_Objects) and calls that object's keeper. When there is no entry,
+// through the registry (Objects()) and calls that object's keeper. When there is no entry,
 // the object is gone or no keeper is set, the proxy answers noPasteboardPromiseKeeperErr;
 // when the keeper raises, badPasteboardFlavorErr. Nothing it raises reaches the Manager.
 // An object that goes removes its registry entry only while that entry is not another
@@ -42,7 +42,7 @@ public:
     static framework::Ref<CarbonPasteboard> UniquePasteboard();
     // Nothing when the drag has no pasteboard.
     static framework::Ref<CarbonPasteboard> DragPasteboard(DragRef drag);
-    // Frees the shared promise-keeper registry at the end of the run.
+    // Empties the shared promise-keeper registry at the end of the run.
     static void ReleaseRegistry();
 
     void Clear();
@@ -87,8 +87,9 @@ private:
 
     static OSStatus _PromiseKeeperProxy(PasteboardRef pasteboard, PasteboardItemID item,
                                         CFStringRef flavorType, void* context);
-    // Made on the first promise keeper that is set; kept for the whole run.
-    static Registry* _Objects;
+    // Made on first use and never destroyed, so that an object that goes after static
+    // destruction can still look for its entry.
+    static Registry& Objects();
 
     PasteboardRef mRef = nullptr;
     std::int32_t mLastError = 0;

@@ -15,8 +15,9 @@ int App::Run(const CommandLine& commandLine) {
         window.Options = commandLine;
         exitCode = framework::RunApplication(app, window);
     }
-    // The shared objects go last: the menu bar, the two views of the private translation
-    // pasteboard, then the registry of Carbon pasteboard objects they may still be in.
+    // The shared objects are released at the end of the run: the menu bar, the two views of
+    // the private translation pasteboard and the registry of Carbon pasteboard objects. Their
+    // holders outlive everything, so any order is safe.
     MenuBar1::ReleaseInstance();
     UTI_Conversion::ReleaseTranslationPasteboard();
     CarbonPasteboard::ReleaseRegistry();

@@ -1,10 +1,12 @@
 #include "shell/MenuBar1.h"
 
+#include "platform/framework/NoDestructor.h"
+
 namespace {
 
 std::shared_ptr<MenuBar1>& SharedInstance() {
-    static std::shared_ptr<MenuBar1> instance;
-    return instance;
+    static framework::NoDestructor<std::shared_ptr<MenuBar1>> instance;
+    return *instance;
 }
 
 }  // namespace

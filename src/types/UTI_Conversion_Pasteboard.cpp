@@ -8,6 +8,7 @@
 #include "pasteboard/CarbonPasteboard.h"
 #include "pasteboard/Cocoa/NSPasteboard.h"
 #include "pasteboard/CoreFoundation/CFString.h"
+#include "platform/framework/NoDestructor.h"
 #include "platform/launchservices/UTType.h"
 #include "types/UTI_Conversion.h"
 
@@ -16,17 +17,28 @@ namespace {
 
 using framework::Ref;
 
-// The two views. Never destroyed at exit, when the platform behind them may be gone
-// already: ReleaseTranslationPasteboard releases them while it is still there.
-Ref<Cocoa::NSPasteboard>& mNSPb = *new Ref<Cocoa::NSPasteboard>();
-Ref<CarbonPasteboard>& mCarPb = *new Ref<CarbonPasteboard>();
+// The two views of the private pasteboard. Never destroyed at exit, when the platform
+// behind them may be gone already: ReleaseTranslationPasteboard releases them while it is
+// still there.
+struct TranslationViews {
+    Ref<Cocoa::NSPasteboard> cocoa;
+    Ref<CarbonPasteboard> carbon;
+};
+
+TranslationViews& Views() {
+    static framework::NoDestructor<TranslationViews> views;
+    return *views;
+}
 
 // Only the type under which the marker lands is read, never the marker itself.
 constexpr std::string_view kMarker = "x";
 // The Pasteboard Manager's sender-only and not-saved flavor flags.
 constexpr std::uint32_t kMarkerFlags = 1 | 4;
 
-bool CocoaSideMissing() { return mNSPb.IsNil() || *mNSPb == nullptr; }
+bool CocoaSideMissing() {
+    const Ref<Cocoa::NSPasteboard>& cocoa = Views().cocoa;
+    return cocoa.IsNil() || *cocoa == nullptr;
+}
 
 // A legacy name begins with a character that upper-casing leaves as it is; a UTI with a
 // lower-case letter. An empty name passes.
@@ -44,8 +56,9 @@ bool BeginsLikeLegacyName(const std::string& name) {
 
 void Initialize() {
     if (!CocoaSideMissing()) return;
-    mNSPb = Cocoa::NSPasteboard::WithName(kConversionPasteboardName);
-    mCarPb = CarbonPasteboard::NamedPasteboard(kConversionPasteboardName);
+    TranslationViews& views = Views();
+    views.cocoa = Cocoa::NSPasteboard::WithName(kConversionPasteboardName);
+    views.carbon = CarbonPasteboard::NamedPasteboard(kConversionPasteboardName);
 }
 
 std::string UTIFromNSPboardType(std::string_view name) {
@@ -61,25 +74,27 @@ std::string UTIFromNSPboardType(std::string_view name) {
 
 std::string UTIFromNSPboardTypeViaPasteboard(std::string_view name) {
     if (CocoaSideMissing()) Initialize();
-    mNSPb->ClearContents();
-    if (!mNSPb->SetString(std::string(kMarker), std::string(name))) return {};
+    const TranslationViews& views = Views();
+    views.cocoa->ClearContents();
+    if (!views.cocoa->SetString(std::string(kMarker), std::string(name))) return {};
     bool modified = false;
     bool clientIsOwner = false;
-    mCarPb->Synchronize(modified, clientIsOwner);
-    const Ref<std::vector<std::string>> flavors = mCarPb->ItemFlavors(mCarPb->ItemIdentifier(1));
+    views.carbon->Synchronize(modified, clientIsOwner);
+    const Ref<std::vector<std::string>> flavors = views.carbon->ItemFlavors(views.carbon->ItemIdentifier(1));
     if (flavors->empty()) return {};
     return flavors->front();
 }
 
 std::string UTIToNSPboardTypeViaPasteboard(std::string_view uti) {
     if (CocoaSideMissing()) Initialize();
-    mCarPb->Clear();
-    const PasteboardItemID item = mCarPb->ItemIdentifier(1);
-    if (!mCarPb->PutItemFlavor(item, std::string(uti), Ref<framework::MemoryBlock>::Make(std::string(kMarker)),
-                               kMarkerFlags)) {
+    const TranslationViews& views = Views();
+    views.carbon->Clear();
+    const PasteboardItemID item = views.carbon->ItemIdentifier(1);
+    if (!views.carbon->PutItemFlavor(item, std::string(uti),
+                                     Ref<framework::MemoryBlock>::Make(std::string(kMarker)), kMarkerFlags)) {
         return {};
     }
-    const auto types = std::vector<std::string>(*mNSPb->Types());
+    const auto types = std::vector<std::string>(*views.cocoa->Types());
     if (types.empty()) return {};
     for (const std::string& type : types) {
         if (BeginsLikeLegacyName(type)) return type;
@@ -87,9 +102,6 @@ std::string UTIToNSPboardTypeViaPasteboard(std::string_view uti) {
     return types.front();
 }
 
-void ReleaseTranslationPasteboard() {
-    mNSPb = nullptr;
-    mCarPb = nullptr;
-}
+void ReleaseTranslationPasteboard() { Views() = {}; }
 
 }  // namespace UTI_Conversion

@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "diagnostics/Debugging.h"
+#include "platform/framework/NoDestructor.h"
 #include "platform/framework/Text.h"
 #include "types/OSTypeUtilities.h"
 #include "types/UTI_Conversion.h"
@@ -49,16 +50,16 @@ void ForEachBuiltInPair(Add add) {
 
 std::int32_t UTIToScrap(std::string_view uti) {
     // Grows by every answer the system gives, 0 included, so that it is asked once per UTI.
-    static auto d = [] {
-        std::unordered_map<std::string, std::int32_t, framework::CaseInsensitiveHash,
-                           framework::CaseInsensitiveEqual>
-            map;
+    using Codes = std::unordered_map<std::string, std::int32_t, framework::CaseInsensitiveHash,
+                                     framework::CaseInsensitiveEqual>;
+    static framework::NoDestructor<Codes> d([] {
+        Codes map;
         ForEachBuiltInPair([&](const std::string& type, std::int32_t code) { map[type] = code; });
         return map;
-    }();
-    if (const auto found = d.find(uti); found != d.end()) return found->second;
+    }());
+    if (const auto found = d->find(uti); found != d->end()) return found->second;
     const std::int32_t code = DynamicUTIToScrapType(uti);
-    d.emplace(uti, code);
+    d->emplace(uti, code);
     return code;
 }
 

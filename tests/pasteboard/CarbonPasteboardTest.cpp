@@ -114,6 +114,32 @@ TEST(CarbonPasteboard, PromiseKeeperIsCalledThroughTheRegistry) {
     CFRelease(ownerRef);
 }
 
+// The end of the run empties the registry while pasteboard objects may still be alive: they
+// stay usable, go safely later, and a keeper set afterwards is found again.
+TEST(CarbonPasteboard, ObjectsOutliveTheReleasedRegistry) {
+    const auto keeper = [](CarbonPasteboard& pasteboard, PasteboardItemID item,
+                           const std::string& type, std::int32_t) -> std::int32_t {
+        pasteboard.PutItemFlavor(item, type, Block("kept"), 0);
+        return pasteboard.LastError();
+    };
+    auto owner = CarbonPasteboard::UniquePasteboard();
+    auto reader = CarbonPasteboard::NamedPasteboard(NameOf(*owner));
+    owner->Clear();
+    ASSERT_TRUE(owner->PutItemFlavor(Item(1), "com.example.a", nullptr, 0));
+    ASSERT_TRUE(owner->PutItemFlavor(Item(1), "com.example.b", nullptr, 0));
+    owner->SetPromiseKeeper(keeper, 0);
+
+    CarbonPasteboard::ReleaseRegistry();
+    EXPECT_TRUE(reader->ItemFlavorData(Item(1), "com.example.a").IsNil());
+    EXPECT_EQ(reader->LastError(), noPasteboardPromiseKeeperErr);
+
+    owner->SetPromiseKeeper(keeper, 0);
+    EXPECT_EQ(reader->ItemFlavorData(Item(1), "com.example.b")->Bytes(), "kept");
+    CarbonPasteboard::ReleaseRegistry();
+    owner = nullptr;
+    reader = nullptr;
+}
+
 TEST(CarbonPasteboard, DragPasteboardOwnsOneRetainAndSharesTheRegistryEntry) {
     auto made = CarbonPasteboard::UniquePasteboard();
     DragRef drag = nullptr;

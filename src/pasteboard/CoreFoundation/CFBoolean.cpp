@@ -1,6 +1,7 @@
 #include "pasteboard/CoreFoundation/CFBoolean.h"
 
 #include "pasteboard/CoreFoundation/CFBundle.h"
+#include "platform/framework/NoDestructor.h"
 
 namespace CoreFoundation {
 
@@ -12,13 +13,13 @@ framework::Ref<CFBoolean> CFBoolean::Get(bool value) {
 }
 
 const framework::Ref<CFBoolean>& CFBoolean::GetTrue() {
-    static const framework::Ref<CFBoolean> shared = Get(true);
-    return shared;
+    static const framework::NoDestructor<framework::Ref<CFBoolean>> shared(Get(true));
+    return *shared;
 }
 
 const framework::Ref<CFBoolean>& CFBoolean::GetFalse() {
-    static const framework::Ref<CFBoolean> shared = Get(false);
-    return shared;
+    static const framework::NoDestructor<framework::Ref<CFBoolean>> shared(Get(false));
+    return *shared;
 }
 
 CFTypeID CFBoolean::ClassTypeID() {

@@ -9,7 +9,7 @@ const CFArrayCallBacks kCFTypeArrayCallBacks = {0, CFCollectionRetain, CFCollect
 
 struct CFArrayObject : CFRuntimeObject {
     CFArrayObject(const CFArrayCallBacks* given, bool isMutable)
-        : CFRuntimeObject(CFArrayGetTypeID()), mutableArray(isMutable) {
+        : CFRuntimeObject(CFArrayGetTypeID()), isMutable(isMutable) {
         if (given) {
             declared = *given;
             callBacks = {given->retain, given->release, given->copyDescription, given->equal};
@@ -39,21 +39,13 @@ struct CFArrayObject : CFRuntimeObject {
     CFArrayCallBacks declared{};  // as given, for copies
     CFElementCallBacks callBacks;
     std::vector<const void*> values;
-    const bool mutableArray;
+    const bool isMutable;
 };
 
 namespace {
 
-const CFArrayObject* Object(CFArrayRef array, const char* function) {
-    CFRuntimeRequire(array, function);
-    return array;
-}
-
-CFArrayObject* MutableObject(CFMutableArrayRef array, const char* function) {
-    CFRuntimeRequire(array, function);
-    CFRuntimeRequireMutable(array->mutableArray, function);
-    return array;
-}
+using cfruntime::MutableObject;
+using cfruntime::Object;
 
 CFArrayObject* NewArray(const CFArrayCallBacks* callBacks, bool isMutable,
                         const void* const* values, std::size_t count) {

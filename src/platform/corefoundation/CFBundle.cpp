@@ -12,6 +12,7 @@
 #include "platform/corefoundation/CFRuntime.h"
 #include "platform/corefoundation/CFStringConvenience.h"
 #include "platform/corefoundation/UTTagClasses.h"
+#include "platform/framework/NoDestructor.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ namespace {
 // The system's bundles live as long as the process, and so does this list of them: objects
 // that hold a bundle may still use it while static objects are torn down.
 const std::vector<CFBundleRef>& SystemBundles() {
-    static const auto& bundles = *new std::vector<CFBundleRef>{
+    static const framework::NoDestructor<std::vector<CFBundleRef>> bundles(std::vector<CFBundleRef>{
         new CFBundleObject("com.apple.CoreFoundation", std::nullopt, std::nullopt,
                            {{"kCFTypeArrayCallBacks", &kCFTypeArrayCallBacks},
                             {"kUTTagClassOSType", &kUTTagClassOSType},
@@ -119,14 +120,11 @@ const std::vector<CFBundleRef>& SystemBundles() {
                             {"NSRulerPboard", &kRulerPboard},
                             {"NSDragPboard", &kDragPboard}},
                            true),
-    };
-    return bundles;
+    });
+    return *bundles;
 }
 
-CFBundleObject* Object(CFBundleRef bundle, const char* function) {
-    CFRuntimeRequire(bundle, function);
-    return bundle;
-}
+using cfruntime::Object;
 
 CFURLRef FolderURL(CFBundleRef bundle, const char* function, std::string_view child = {}) {
     const auto& folder = Object(bundle, function)->folder;

@@ -5,7 +5,7 @@
 
 struct CFDataObject : CFRuntimeObject {
     CFDataObject(std::string content, bool isMutable)
-        : CFRuntimeObject(CFDataGetTypeID()), bytes(std::move(content)), mutableData(isMutable) {}
+        : CFRuntimeObject(CFDataGetTypeID()), bytes(std::move(content)), isMutable(isMutable) {}
 
     bool Equal(const CFRuntimeObject& other) const override {
         return bytes == static_cast<const CFDataObject&>(other).bytes;
@@ -24,21 +24,13 @@ struct CFDataObject : CFRuntimeObject {
     }
 
     std::string bytes;
-    const bool mutableData;
+    const bool isMutable;
 };
 
 namespace {
 
-const CFDataObject* Object(CFDataRef data, const char* function) {
-    CFRuntimeRequire(data, function);
-    return data;
-}
-
-CFDataObject* MutableObject(CFMutableDataRef data, const char* function) {
-    CFRuntimeRequire(data, function);
-    CFRuntimeRequireMutable(data->mutableData, function);
-    return data;
-}
+using cfruntime::MutableObject;
+using cfruntime::Object;
 
 std::string Bytes(const UInt8* bytes, CFIndex length, const char* function) {
     if (length <= 0) return {};

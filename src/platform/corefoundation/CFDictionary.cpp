@@ -12,7 +12,7 @@ const CFDictionaryValueCallBacks kCFTypeDictionaryValueCallBacks = {
 struct CFDictionaryObject : CFRuntimeObject {
     CFDictionaryObject(const CFDictionaryKeyCallBacks* keys,
                        const CFDictionaryValueCallBacks* values, bool isMutable)
-        : CFRuntimeObject(CFDictionaryGetTypeID()), mutableDictionary(isMutable) {
+        : CFRuntimeObject(CFDictionaryGetTypeID()), isMutable(isMutable) {
         if (keys) {
             declaredKeys = *keys;
             keyCallBacks = {keys->retain, keys->release, keys->copyDescription, keys->equal,
@@ -85,21 +85,13 @@ struct CFDictionaryObject : CFRuntimeObject {
     CFElementCallBacks keyCallBacks;
     CFElementCallBacks valueCallBacks;
     Pairs pairs;  // in the order the keys were added
-    const bool mutableDictionary;
+    const bool isMutable;
 };
 
 namespace {
 
-const CFDictionaryObject* Object(CFDictionaryRef dictionary, const char* function) {
-    CFRuntimeRequire(dictionary, function);
-    return dictionary;
-}
-
-CFDictionaryObject* MutableObject(CFMutableDictionaryRef dictionary, const char* function) {
-    CFRuntimeRequire(dictionary, function);
-    CFRuntimeRequireMutable(dictionary->mutableDictionary, function);
-    return dictionary;
-}
+using cfruntime::MutableObject;
+using cfruntime::Object;
 
 CFDictionaryObject* CopyOf(CFDictionaryRef theDict, bool isMutable, const char* function) {
     const CFDictionaryObject* source = Object(theDict, function);

@@ -35,10 +35,7 @@ struct CFErrorObject : CFRuntimeObject {
 
 namespace {
 
-const CFErrorObject* Object(CFErrorRef err, const char* function) {
-    CFRuntimeRequire(err, function);
-    return err;
-}
+using cfruntime::Object;
 
 }  // namespace
 

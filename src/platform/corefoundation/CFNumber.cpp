@@ -98,10 +98,7 @@ bool WriteWhole(const CFNumberObject* number, void* valuePtr) {
     return fits && static_cast<double>(converted) == value;
 }
 
-const CFNumberObject* Object(CFNumberRef number, const char* function) {
-    CFRuntimeRequire(number, function);
-    return number;
-}
+using cfruntime::Object;
 
 }  // namespace
 

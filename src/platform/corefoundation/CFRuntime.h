@@ -50,6 +50,23 @@ inline void CFRuntimeRequire(const void* ref, const char* function) {
 inline void CFRuntimeRequireMutable(bool isMutable, const char* function) {
     if (!isMutable) CFRuntimeStop(function, "was given an immutable object");
 }
+// The object behind a reference that a function of its type was given, checked as every
+// such function checks it: null stops the program, and so does an immutable object given
+// to a function that changes it (the object's own `isMutable`). `function` names the caller
+// in the message. A type's functions take these in with `using cfruntime::Object;`.
+namespace cfruntime {
+template <class T>
+const T* Object(const T* ref, const char* function) {
+    CFRuntimeRequire(ref, function);
+    return ref;
+}
+template <class T>
+T* MutableObject(T* ref, const char* function) {
+    CFRuntimeRequire(ref, function);
+    CFRuntimeRequireMutable(ref->isMutable, function);
+    return ref;
+}
+}  // namespace cfruntime
 inline void CFRuntimeRequireRange(bool inRange, const char* function) {
     if (!inRange) CFRuntimeStop(function, "was given an index outside the object");
 }

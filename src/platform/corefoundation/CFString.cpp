@@ -12,7 +12,7 @@ using framework::TextEncoding;
 
 struct CFStringObject : CFRuntimeObject {
     CFStringObject(std::u16string text, bool isMutable)
-        : CFRuntimeObject(CFStringGetTypeID()), units(std::move(text)), mutableString(isMutable) {}
+        : CFRuntimeObject(CFStringGetTypeID()), units(std::move(text)), isMutable(isMutable) {}
 
     bool Equal(const CFRuntimeObject& other) const override {
         return units == static_cast<const CFStringObject&>(other).units;
@@ -21,7 +21,7 @@ struct CFStringObject : CFRuntimeObject {
     std::string Describe() const override { return CFStringToUTF8(this); }
 
     std::u16string units;
-    const bool mutableString;
+    const bool isMutable;
 };
 
 struct CFLocaleObject : CFRuntimeObject {
@@ -30,16 +30,8 @@ struct CFLocaleObject : CFRuntimeObject {
 
 namespace {
 
-const CFStringObject* Object(CFStringRef string, const char* function) {
-    CFRuntimeRequire(string, function);
-    return string;
-}
-
-CFStringObject* MutableObject(CFMutableStringRef string, const char* function) {
-    CFRuntimeRequire(string, function);
-    CFRuntimeRequireMutable(string->mutableString, function);
-    return string;
-}
+using cfruntime::MutableObject;
+using cfruntime::Object;
 
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }

@@ -218,10 +218,7 @@ struct CFURLObject : CFRuntimeObject {
 
 namespace {
 
-const CFURLObject* Object(CFURLRef url, const char* function) {
-    CFRuntimeRequire(url, function);
-    return url;
-}
+using cfruntime::Object;
 
 // The path of a file URL on this machine, escapes decoded; nothing for any other URL.
 std::optional<std::string> FilePath(const URLParts& parts) {

@@ -7,6 +7,7 @@
 #include "platform/corefoundation/CFArray.h"
 #include "platform/corefoundation/CFRuntime.h"
 #include "platform/corefoundation/CFStringConvenience.h"
+#include "platform/framework/NoDestructor.h"
 #include "platform/objc/ClassBuilding.h"
 #include "platform/objc/CocoaPasteboard.h"
 #include "platform/objc/Exception.h"
@@ -49,15 +50,15 @@ BOOL WriteFirstItem(pbserver::Client& client, const std::string& type, pbserver:
 
 id PasteboardWithName(id self, SEL selector, id name) {
     // Kept for the run, with one retain each, as the pasteboards of Cocoa are.
-    static auto& pasteboards = *new std::map<std::string, id, std::less<>>;
+    static framework::NoDestructor<std::map<std::string, id, std::less<>>> pasteboards;
     RequireArgumentType(self, selector, name, CFStringGetTypeID());
     const std::string text = CFStringToUTF8(AsCF<CFStringRef>(name));
-    const auto found = pasteboards.find(text);
-    if (found != pasteboards.end()) return found->second;
+    const auto found = pasteboards->find(text);
+    if (found != pasteboards->end()) return found->second;
     std::shared_ptr<pbserver::Client> client = pbserver::Client::Connect(text);
     if (!client) return nullptr;
     const id pasteboard = AsID(new PasteboardObject(std::move(client)));
-    pasteboards.emplace(text, pasteboard);
+    pasteboards->emplace(text, pasteboard);
     return pasteboard;
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/corefoundation/CFRuntime.h"
 #include "platform/corefoundation/CFStringConvenience.h"
+#include "platform/framework/NoDestructor.h"
 #include "platform/objc/ClassBuilding.h"
 #include "platform/objc/Exception.h"
 
@@ -51,8 +52,8 @@ struct ClassRegistry {
 ClassRegistry& RawRegistry() {
     // Never destroyed: classes live for the whole process, and objects may still be sent
     // messages while static objects are torn down.
-    static ClassRegistry& registry = *new ClassRegistry;
-    return registry;
+    static framework::NoDestructor<ClassRegistry> registry;
+    return *registry;
 }
 
 // The registry with the built-in classes defined.

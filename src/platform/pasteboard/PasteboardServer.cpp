@@ -4,6 +4,7 @@
 #include <map>
 #include <utility>
 
+#include "platform/framework/NoDestructor.h"
 #include "platform/framework/Text.h"
 #include "platform/pasteboard/PasteboardStatus.h"
 #include "platform/pasteboard/PlainTextTranslations.h"
@@ -34,8 +35,10 @@ struct Board {
 namespace {
 
 std::map<std::string, std::shared_ptr<Board>, std::less<>>& Boards() {
-    static std::map<std::string, std::shared_ptr<Board>, std::less<>> boards;
-    return boards;
+    // The server lives as long as the process: clients kept in other statics may still
+    // reach it while those are torn down.
+    static framework::NoDestructor<std::map<std::string, std::shared_ptr<Board>, std::less<>>> boards;
+    return *boards;
 }
 
 std::shared_ptr<Board> BoardNamed(std::string_view name) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/framework/Text.h"
+#include "platform/framework/NoDestructor.h"
 #include "platform/pasteboard/CocoaTypes.h"
 
 namespace pbserver {
@@ -24,8 +25,9 @@ bool PublishingItem::SetDataForType(std::string_view type, const framework::Memo
 }
 
 PublishingPasteboard PublishingPasteboard::General() {
-    static const std::shared_ptr<Client> general = Client::Connect("com.apple.pasteboard.clipboard");
-    return PublishingPasteboard(general);
+    static const framework::NoDestructor<std::shared_ptr<Client>> general(
+        Client::Connect("com.apple.pasteboard.clipboard"));
+    return PublishingPasteboard(*general);
 }
 
 std::int64_t PublishingPasteboard::ClearContents() { return mClient->Clear(); }
