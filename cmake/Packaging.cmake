@@ -36,13 +36,13 @@ configure_file(${PASTELLO_PACKAGING_DIR}/changelog.in
 configure_file(${PASTELLO_PACKAGING_DIR}/pastello-converter.1.in
   ${PASTELLO_GENERATED_DIR}/pastello-converter.1 @ONLY)
 set(gzipped)
-foreach(file changelog.Debian pastello-converter.1)
-  add_custom_command(OUTPUT ${PASTELLO_GENERATED_DIR}/${file}.gz
-    COMMAND gzip -9nkf ${file}
+foreach(name changelog.Debian pastello-converter.1)
+  add_custom_command(OUTPUT ${PASTELLO_GENERATED_DIR}/${name}.gz
+    COMMAND gzip -9nkf ${name}
     WORKING_DIRECTORY ${PASTELLO_GENERATED_DIR}
-    DEPENDS ${PASTELLO_GENERATED_DIR}/${file}
+    DEPENDS ${PASTELLO_GENERATED_DIR}/${name}
     VERBATIM)
-  list(APPEND gzipped ${PASTELLO_GENERATED_DIR}/${file}.gz)
+  list(APPEND gzipped ${PASTELLO_GENERATED_DIR}/${name}.gz)
 endforeach()
 
 # PNG icons at the sizes desktops ask for, so that the icon shows where no SVG renderer is
