@@ -1,25 +1,24 @@
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include "platform/framework/NoDestructor.h"
 
 namespace {
 
+// Holds nothing on the heap: a holder that goes out of scope here leaks by design.
 struct Counted {
-    Counted(std::string text, int* destroyed) : text(std::move(text)), destroyed(destroyed) {}
+    Counted(int value, int* destroyed) : value(value), destroyed(destroyed) {}
     ~Counted() { ++*destroyed; }
-    std::string text;
+    int value;
     int* destroyed;
 };
 
 TEST(NoDestructor, BuildsInPlaceFromItsArgumentsAndNeverDestroys) {
     int destroyed = 0;
     {
-        framework::NoDestructor<Counted> held("kept", &destroyed);
-        EXPECT_EQ(held->text, "kept");
-        (*held).text += " and changed";
-        EXPECT_EQ(held.Get()->text, "kept and changed");
+        framework::NoDestructor<Counted> held(7, &destroyed);
+        EXPECT_EQ(held->value, 7);
+        (*held).value += 1;
+        EXPECT_EQ(held.Get()->value, 8);
     }
     EXPECT_EQ(destroyed, 0);
 }
