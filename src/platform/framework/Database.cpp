@@ -42,7 +42,7 @@ bool CompanionsAreRegularFiles(const std::string& path) {
 }
 
 // Whether the file's header puts it in write-ahead-log mode (format version 2 in byte 18 or
-// 19).
+// 19). O_NONBLOCK: a FIFO put in the file's place after the check must not stall the reading.
 bool InWriteAheadLogMode(const std::string& path) {
     unsigned char header[20];
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
