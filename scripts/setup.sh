@@ -29,5 +29,8 @@ if ((${#missing[@]})); then
     "${missing[@]}" >/dev/null
 fi
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# CI builds fail on any compiler warning; a developer's build only shows them.
+werror=OFF
+[[ "${CI:-}" == true ]] && werror=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPASTELLO_WARNINGS_AS_ERRORS=$werror >/dev/null
 cmake --build build -j2

@@ -1,6 +1,6 @@
 #include "shell/App.h"
 
-#include "pasteboard/CarbonPasteboard.h"
+#include "wrappers/CarbonPasteboard.h"
 #include "types/UTI_Conversion_Pasteboard.h"
 
 #include "shell/MenuBar1.h"

@@ -4,22 +4,25 @@
 #include <ostream>
 
 #include "platform/framework/ApplicationInfo.h"
+#include "store/StoreSchema.h"
 
 namespace {
 
 const char* const kProgram = "pastello-converter";
 
 // After the usage line and the options, as the program's own description.
-const char* const kFooter =
-    "Converts the clipping history of a Pastello store into one .snipset folder per project\n"
-    "and one .snipping folder per clipping. Without -o it asks for the destination folder,\n"
-    "in a window when a display is available, else in the terminal.\n"
-    "\n"
-    "STORE is the store file to read (default:\n"
-    "~/Library/Application Support/Kestrion/Pastello/Pastello.pl5).\n"
-    "\n"
-    "Exit status: 0 success (and every outcome of the asking flow), 1 store missing or\n"
-    "unopenable or export failed, 2 usage error, 130 stopped by Ctrl+C.";
+std::string Footer() {
+    return "Converts the clipping history of a Pastello store into one .snipset folder per project\n"
+           "and one .snipping folder per clipping. Without -o it asks for the destination folder,\n"
+           "in a window when a display is available, else in the terminal.\n"
+           "\n"
+           "STORE is the store file to read (default:\n" +
+           std::string(store::schema::kDefaultLocation) +
+           ").\n"
+           "\n"
+           "Exit status: 0 success (and every outcome of the asking flow), 1 store missing or\n"
+           "unopenable or export failed, 2 usage error, 130 stopped by Ctrl+C.";
+}
 
 }  // namespace
 
@@ -28,7 +31,7 @@ std::variant<CommandLine, int> ParseCommandLine(int argc, const char* const* arg
     CommandLine line;
     std::string store, output;
     CLI::App app("", kProgram);
-    app.footer(kFooter);
+    app.footer(Footer());
     const auto storeOption = app.add_option("STORE", store, "The store file to convert")->type_name("");
     const auto outputOption =
         app.add_option("-o,--output", output, "Export into FOLDER without asking, creating it if missing")

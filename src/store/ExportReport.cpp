@@ -1,13 +1,13 @@
 #include "store/ExportReport.h"
 
+#include "store/StoreSchema.h"
 #include "writer/ChildFile.h"
 
 namespace {
 
 // The clippings whose project is a row of ZPROJECT: the ones the walk exports.
 std::int64_t ClippingsInProjects(framework::SQLiteDatabase& db) {
-    const auto count = db.SQLSelect(
-        "SELECT count(*) AS total FROM ZTRANSACTION WHERE ZPROJECT IN (SELECT Z_PK FROM ZPROJECT)");
+    const auto count = db.SQLSelect(store::schema::kCountClippingsInProjects);
     if (!count || count->AtEnd()) return 0;  // the walk itself reports what is wrong
     const auto total = count->Field("total");
     return total ? std::stoll(total->StringValue()) : 0;

@@ -5,9 +5,10 @@
 #include "platform/framework/Text.h"
 #include "platform/framework/TextEncoding.h"
 #include "store/ExportReport.h"
-#include "store/FitName.h"
 #include "store/PastelloDB.h"
 #include "store/StoreKey.h"
+#include "store/StoreSchema.h"
+#include "writer/FitName.h"
 
 namespace {
 
@@ -23,9 +24,9 @@ using FolderNames = std::set<std::string, framework::CaseInsensitiveLess>;
 // finally made: the legal name is cut to fit `maxBytes` with the number and the suffix.
 std::string ProjectFolderName(const std::string& legalName, const FolderNames& written,
                               std::size_t maxBytes) {
-    std::string name = store::FitName("", legalName, ".snipset", maxBytes);
+    std::string name = writer::FitName("", legalName, ".snipset", maxBytes);
     for (int number = 2; written.count(name); ++number)
-        name = store::FitName("", legalName, " " + std::to_string(number) + ".snipset", maxBytes);
+        name = writer::FitName("", legalName, " " + std::to_string(number) + ".snipset", maxBytes);
     return name;
 }
 
@@ -35,7 +36,7 @@ std::string ProjectFolderName(const std::string& legalName, const FolderNames& w
 std::string ClippingFolderName(int number, const std::string& clippingName, std::size_t maxBytes) {
     const std::string numberText = framework::Format(number, "00");
     if (clippingName.empty()) return numberText + ".snipping";
-    return store::FitName(numberText + " (\"", framework::SanitizeUTF8(clippingName), "\").snipping",
+    return writer::FitName(numberText + " (\"", framework::SanitizeUTF8(clippingName), "\").snipping",
                           maxBytes);
 }
 
@@ -49,7 +50,7 @@ bool PastelloDB::ExportTo(Ref<FolderItem> destination, std::string& msg) {
         FolderNames written;
         const std::size_t maxNameBytes = framework::MaxNameBytes(*destination);
         ExportReport report(mObserver, *mDB);
-        auto projects = mDB->SQLSelect("SELECT * FROM ZPROJECT");
+        auto projects = mDB->SQLSelect(store::schema::kSelectProjects);
         while (!projects->AtEnd()) {
             if (report.Stop(msg)) return false;
             const std::int64_t projectKey = StoreKey(*projects->Field("Z_PK"));
@@ -68,7 +69,7 @@ bool PastelloDB::ExportTo(Ref<FolderItem> destination, std::string& msg) {
             written.insert(projectFolder->Name());
             report.ProjectStarted(projectName);
 
-            auto clippings = mDB->SQLSelect("SELECT * FROM ZTRANSACTION WHERE ZPROJECT=?", {projectKey});
+            auto clippings = mDB->SQLSelect(store::schema::kSelectClippingsOfProject, {projectKey});
             int number = 0;
             while (!clippings->AtEnd()) {
                 if (report.Stop(msg)) return false;

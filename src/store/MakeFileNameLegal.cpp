@@ -1,7 +1,8 @@
+#include "store/MakeFileNameLegal.h"
+
 #include <string>
 
 #include "platform/framework/TextEncoding.h"
-#include "store/PastelloDB.h"
 
 namespace {
 
@@ -27,7 +28,9 @@ std::string ToUTF8(const std::u16string& units) {
 
 }  // namespace
 
-std::string PastelloDB::MakeFileNameLegal(std::string_view name) {
+namespace store {
+
+std::string MakeFileNameLegal(std::string_view name) {
     std::u16string units = ToUTF16(name);
     if (units.size() > kMaxNameUnits) {
         // The cut comes before the replacements and never leaves half of a surrogate pair.
@@ -41,3 +44,5 @@ std::string PastelloDB::MakeFileNameLegal(std::string_view name) {
     }
     return ToUTF8(units);
 }
+
+}  // namespace store

@@ -2,10 +2,14 @@
 
 #include <filesystem>
 
-namespace {
+#include "store/MakeFileNameLegal.h"
+#include "store/StoreKey.h"
+#include "store/StoreSchema.h"
+#include "types/StoredTypeDecoding.h"
+#include "writer/MakeAlias.h"
+#include "writer/WriteClipping.h"
 
-// Messages show this fixed text, never the resolved location of the store.
-const char* const kStorePathLiteral = "~/Library/Application Support/Kestrion/Pastello/Pastello.pl5";
+namespace {
 
 // The store at a path given by the user, made absolute without resolving links; nothing for
 // an empty path.
@@ -20,15 +24,38 @@ framework::Ref<framework::FolderItem> GivenStore(const std::string& path) {
 
 PastelloDB::PastelloDB() { testTypeConversion(); }
 
+// The members below that do the work of another folder only forward to it.
+
+bool PastelloDB::writeClipping(framework::Ref<framework::FolderItem> folder,
+                               framework::Ref<framework::RecordSet> clipping, std::string& msg) {
+    const auto flavorRows = mDB->SQLSelect(store::schema::kSelectFlavorsOfClipping,
+                                           {StoreKey(*clipping->Field("Z_PK"))});
+    return writer::writeClipping(std::move(folder), std::move(clipping), flavorRows, msg);
+}
+
+std::string PastelloDB::MakeFileNameLegal(std::string_view name) { return store::MakeFileNameLegal(name); }
+
+void PastelloDB::getUTIAndScraptype(std::string_view type, std::string& uti, std::int32_t& scrapType) {
+    types::getUTIAndScraptype(type, uti, scrapType);
+}
+
+void PastelloDB::testTypeConversion() { types::testTypeConversion(); }
+
+std::string PastelloDB::MakeAlias(framework::Ref<framework::FolderItem> target,
+                                  framework::Ref<framework::FolderItem> relativeTo) {
+    return writer::MakeAlias(std::move(target), std::move(relativeTo));
+}
+
 bool PastelloDB::Open(std::string& msg) {
-    const std::string storeName = mStorePath.value_or(kStorePathLiteral);
+    // Messages show the default location as written, never where it resolved to.
+    const std::string storeName = mStorePath.value_or(std::string(store::schema::kDefaultLocation));
     msg = storeName + " does not exist";
     framework::Ref<framework::FolderItem> store;
     if (mStorePath) {
         store = GivenStore(*mStorePath);
     } else if (auto library = framework::UserLibraryFolder()) {
-        store = library->Child("Application Support")->Child("Kestrion")->Child("Pastello")->Child(
-            "Pastello.pl5");
+        store = library;
+        for (const std::string_view name : store::schema::kLocationInLibrary) store = store->Child(name);
     }
     if (!store || !store->Exists()) return false;
 

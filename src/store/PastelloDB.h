@@ -39,27 +39,20 @@ public:
                                       bool continueOnError);
 
 private:
-    // Fills one clipping folder from the clipping's row, which `clipping` stands on.
+    // Each of these forwards to the folder that does the work, where it is described.
+    // writer::writeClipping (writer/WriteClipping.h), on the clipping's rows of ZPASTEBOARD.
     bool writeClipping(framework::Ref<framework::FolderItem> folder,
                        framework::Ref<framework::RecordSet> clipping, std::string& msg);
-    // A project name made into a legal file name: at most 255 UTF-16 code units, a leading
-    // "." made a bullet, ":" made a ratio sign and "/" a hyphen.
+    // store::MakeFileNameLegal (store/MakeFileNameLegal.h).
     static std::string MakeFileNameLegal(std::string_view name);
-    // Decodes a stored content type: a UTI, a dynamic UTI, a Cocoa pasteboard type name, or
-    // "CorePasteboardFlavorType 0x" and a scrap type in hexadecimal. Both outputs are always
-    // written; a type that neither route knows gives "" and 0.
+    // types::getUTIAndScraptype and types::testTypeConversion (types/StoredTypeDecoding.h).
     static void getUTIAndScraptype(std::string_view type, std::string& uti, std::int32_t& scrapType);
-    // Decodes sample types of every kind, which opens the private translation pasteboard
-    // and builds the type maps before the store is read.
     static void testTypeConversion();
-    // The alias record of `target`, or "" when the alias service cannot make one.
+    // writer::MakeAlias (writer/MakeAlias.h).
     static std::string MakeAlias(framework::Ref<framework::FolderItem> target,
                                  framework::Ref<framework::FolderItem> relativeTo);
 
     framework::Ref<framework::SQLiteDatabase> mDB;
     std::optional<std::string> mStorePath;
     ExportObserver* mObserver = nullptr;
-
-    // Tests reach the private members through this class of their own.
-    friend class PastelloDBAccess;
 };

@@ -1,12 +1,13 @@
 // Decoding the content types that the store keeps with every flavor, and the self-test
 // that runs the decoder over one sample of every kind.
 
+#include "types/StoredTypeDecoding.h"
+
 #include <array>
 #include <optional>
 
 #include "platform/framework/Text.h"
 #include "platform/framework/TextEncoding.h"
-#include "store/PastelloDB.h"
 #include "types/OSTypeUtilities.h"
 #include "types/UTI_Conversion.h"
 #include "types/UTI_Conversion_Pasteboard.h"
@@ -45,7 +46,9 @@ std::int32_t OSTypeOfBytes(const std::string& bytes) {
 
 }  // namespace
 
-void PastelloDB::getUTIAndScraptype(std::string_view type, std::string& uti, std::int32_t& scrapType) {
+namespace types {
+
+void getUTIAndScraptype(std::string_view type, std::string& uti, std::int32_t& scrapType) {
     static const std::string scrapPrefix = "CorePasteboardFlavorType 0x";
     if (framework::BeginsWithIgnoreCase(type, scrapPrefix)) {
         scrapType = OSTypeOfBytes(DecodeHex(type.substr(scrapPrefix.size())));
@@ -60,7 +63,7 @@ void PastelloDB::getUTIAndScraptype(std::string_view type, std::string& uti, std
     scrapType = uti.empty() ? 0 : UTI_Conversion::UTIToScrap(uti);
 }
 
-void PastelloDB::testTypeConversion() {
+void testTypeConversion() {
     static constexpr std::array<std::string_view, 7> kSamples = {
         "dyn.ah62d4rv4gu8yc6durvwwaznwmuuha2pxsvw0e55bsmwca7d3sbwu",
         "Apple URL pasteboard type",
@@ -74,3 +77,5 @@ void PastelloDB::testTypeConversion() {
     std::int32_t scrapType = 0;
     for (const std::string_view sample : kSamples) getUTIAndScraptype(sample, uti, scrapType);
 }
+
+}  // namespace types

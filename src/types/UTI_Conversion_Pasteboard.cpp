@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "pasteboard/CarbonPasteboard.h"
-#include "pasteboard/Cocoa/NSPasteboard.h"
-#include "pasteboard/CoreFoundation/CFString.h"
+#include "wrappers/CarbonPasteboard.h"
+#include "wrappers/Cocoa/NSPasteboard.h"
+#include "wrappers/CoreFoundation/CFString.h"
 #include "platform/framework/NoDestructor.h"
 #include "platform/launchservices/UTType.h"
 #include "types/UTI_Conversion.h"

@@ -1,7 +1,7 @@
 // The questions UTI_Conversion puts to the system's type-identifier service, and the
 // tag-class constants it reads from the system's Core Foundation bundle.
 
-#include "pasteboard/CoreFoundation/CFText.h"
+#include "wrappers/CoreFoundation/CFText.h"
 #include "platform/corefoundation/CFBundle.h"
 #include "platform/launchservices/UTType.h"
 #include "types/OSTypeUtilities.h"

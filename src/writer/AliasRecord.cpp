@@ -1,6 +1,6 @@
 #include "writer/AliasRecord.h"
 
-#include "pasteboard/CoreFoundation/CFURL.h"
+#include "wrappers/CoreFoundation/CFURL.h"
 #include "writer/ChildFile.h"
 
 namespace writer {

@@ -1,7 +1,7 @@
 #pragma once
 // The "alias record" file of a clipping that refers to a file: the platform's alias record
 // of the item that the clipping's file URL names. The record itself is made by
-// PastelloDB::MakeAlias (src/writer/MakeAlias.cpp).
+// writer::MakeAlias (writer/MakeAlias.h).
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 #include "writer/DataFileName.h"
 
 #include "platform/framework/Text.h"
-#include "store/FitName.h"
+#include "writer/FitName.h"
 #include "types/OSTypeUtilities.h"
 
 namespace writer {
@@ -15,7 +15,7 @@ std::string DataFileName(int flavorNumber, std::int32_t scrapType, std::string_v
     if (encoding) after = ", " + encoding->InternetName();
     after += ").";
     after += extension;
-    return store::FitName(before, uti, after, maxBytes);
+    return writer::FitName(before, uti, after, maxBytes);
 }
 
 }  // namespace writer

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "pasteboard/CarbonPasteboard.h"
+#include "wrappers/CarbonPasteboard.h"
 #include "platform/framework/FolderItem.h"
 
 namespace writer {

@@ -1,12 +1,13 @@
-// Alias records of file-system items, made by the platform's alias service.
+#include "writer/MakeAlias.h"
 
 #include <memory>
 
 #include "platform/aliases/Aliases.h"
-#include "store/PastelloDB.h"
 
-std::string PastelloDB::MakeAlias(framework::Ref<framework::FolderItem> target,
-                                  framework::Ref<framework::FolderItem> relativeTo) {
+namespace writer {
+
+std::string MakeAlias(framework::Ref<framework::FolderItem> target,
+                      framework::Ref<framework::FolderItem> relativeTo) {
     // The alias service here makes absolute records only: a relative-to item is a failure
     // of the service, like a target that does not exist, and gives no record.
     if (!target || relativeTo) return {};
@@ -17,3 +18,5 @@ std::string PastelloDB::MakeAlias(framework::Ref<framework::FolderItem> target,
     const std::unique_ptr<unsigned char, void (*)(unsigned char*)> owned(record, AliasRecordDispose);
     return std::string(reinterpret_cast<const char*>(record), length);
 }
+
+}  // namespace writer

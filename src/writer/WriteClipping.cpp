@@ -1,23 +1,19 @@
-// The clipping writer: fills one clipping folder by a round trip through the system
-// clipboard. The stored flavors are published as one item and read back through the
-// clipboard's Carbon side, so that the system names every flavor by its UTI and adds its
-// translations; then come the data files, the alias record and, last, the properties file,
-// so that a folder holding "properties.json" was written completely. The folder and its
-// files then take the date the clipping was taken.
+#include "writer/WriteClipping.h"
 
-#include "pasteboard/CarbonPasteboard.h"
-#include "store/PastelloDB.h"
-#include "store/StoreKey.h"
+#include "wrappers/CarbonPasteboard.h"
 #include "writer/AliasRecord.h"
 #include "writer/ClippingDate.h"
 #include "writer/FlavorFiles.h"
+#include "writer/MakeAlias.h"
 #include "writer/PropertiesFile.h"
 #include "writer/PublishFlavors.h"
 
-bool PastelloDB::writeClipping(framework::Ref<framework::FolderItem> folder,
-                               framework::Ref<framework::RecordSet> clipping, std::string& msg) {
-    writer::PublishStoredFlavors(mDB->SQLSelect("SELECT * FROM ZPASTEBOARD WHERE ZTRANSACTION=?",
-                                                {StoreKey(*clipping->Field("Z_PK"))}));
+namespace writer {
+
+bool writeClipping(framework::Ref<framework::FolderItem> folder,
+                   framework::Ref<framework::RecordSet> clipping,
+                   const framework::Ref<framework::RecordSet>& flavorRows, std::string& msg) {
+    PublishStoredFlavors(flavorRows);
 
     // Another program may change the clipboard in between: whatever it then holds is
     // exported, as the clipboard is shared and not locked.
@@ -26,15 +22,17 @@ bool PastelloDB::writeClipping(framework::Ref<framework::FolderItem> folder,
     bool clientIsOwner = false;
     clipboard->Synchronize(modified, clientIsOwner);
 
-    writer::FlavorFiles written;
-    if (!writer::WriteFlavorFiles(*folder, *clipboard, written, msg)) return false;
+    FlavorFiles written;
+    if (!WriteFlavorFiles(*folder, *clipboard, written, msg)) return false;
     if (!written.fileURLText.empty()) {
-        const std::string record = MakeAlias(writer::ItemForFileURL(written.fileURLText), nullptr);
-        if (!record.empty() && !writer::WriteAliasRecord(*folder, record, msg)) return false;
+        const std::string record = MakeAlias(ItemForFileURL(written.fileURLText), nullptr);
+        if (!record.empty() && !WriteAliasRecord(*folder, record, msg)) return false;
     }
-    if (!writer::WritePropertiesFile(*folder, *clipping, written.fileURLText, written.typedFlavor,
+    if (!WritePropertiesFile(*folder, *clipping, written.fileURLText, written.typedFlavor,
                                      msg))
         return false;
-    writer::SetClippingDate(*folder, *clipping);
+    SetClippingDate(*folder, *clipping);
     return true;
 }
+
+}  // namespace writer

@@ -1,11 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "store/PastelloDB.h"
-
-class PastelloDBAccess {
-public:
-    static std::string MakeFileNameLegal(std::string_view name) { return PastelloDB::MakeFileNameLegal(name); }
-};
+#include "store/MakeFileNameLegal.h"
 
 namespace {
 
@@ -31,9 +26,9 @@ TEST(MakeFileNameLegalTest, ReplacesAndCutsAsAMacVolumeNeeds) {
         {"bad\xFFname", "bad\xEF\xBF\xBDname"},
         {std::string("nul\0kept", 8), std::string("nul\0kept", 8)},
     };
-    for (const auto& c : cases) EXPECT_EQ(PastelloDBAccess::MakeFileNameLegal(c.name), c.legal) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(store::MakeFileNameLegal(c.name), c.legal) << c.name;
     // The cut comes first: a long name beginning with "." still gets its bullet.
-    EXPECT_EQ(PastelloDBAccess::MakeFileNameLegal("." + std::string(300, 'a')),
+    EXPECT_EQ(store::MakeFileNameLegal("." + std::string(300, 'a')),
               "\xE2\x80\xA2" + std::string(254, 'a'));
 }
 

@@ -5,33 +5,25 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "store/StoreSchema.h"
+
 namespace testing_support {
-namespace {
-
-const char* const kSchema = R"(
-CREATE TABLE ZPROJECT (Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, ZNAME VARCHAR,
-    ZDATE TIMESTAMP);
-CREATE TABLE ZTRANSACTION (Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER,
-    ZPROJECT INTEGER, ZNAME VARCHAR, ZAPPLICATION VARCHAR, ZDATE TIMESTAMP);
-CREATE TABLE ZPASTEBOARD (Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER,
-    ZTRANSACTION INTEGER, ZCONTENTSTYPE VARCHAR, ZCONTENTS BLOB);
-CREATE INDEX ZTRANSACTION_ZPROJECT_INDEX ON ZTRANSACTION (ZPROJECT);
-CREATE INDEX ZPASTEBOARD_ZTRANSACTION_INDEX ON ZPASTEBOARD (ZTRANSACTION);
-)";
-
-}  // namespace
 
 TestStore::TestStore(const std::string& path) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     if (sqlite3_open(path.c_str(), &mDB) != SQLITE_OK) throw std::runtime_error("cannot create store");
     Execute("PRAGMA synchronous=OFF");  // a test store needs no durability
-    Execute(kSchema);
+    Execute(store::schema::kCreateTables);
+    Execute(store::schema::kCreateProjectIndex);
+    Execute(store::schema::kCreateFlavorIndex);
 }
 
 TestStore TestStore::InHome(const std::string& home) { return TestStore(PathInHome(home)); }
 
 std::string TestStore::PathInHome(const std::string& home) {
-    return home + "/Library/Application Support/Kestrion/Pastello/Pastello.pl5";
+    std::string path = home + "/Library";
+    for (const std::string_view name : store::schema::kLocationInLibrary) path.append("/").append(name);
+    return path;
 }
 
 TestStore::~TestStore() { sqlite3_close(mDB); }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "pasteboard/CarbonPasteboard.h"
+#include "wrappers/CarbonPasteboard.h"
 #include "platform/corefoundation/CFStringConvenience.h"
 #include "platform/objc/Runtime.h"
 

@@ -7,25 +7,23 @@
 #include "platform/framework/SystemLog.h"
 #include "platform/launchservices/LaunchServicesTesting.h"
 #include "platform/objc/Runtime.h"
-#include "store/PastelloDB.h"
 #include "types/OSTypeUtilities.h"
+#include "types/StoredTypeDecoding.h"
 #include "types/UTI_Conversion.h"
 #include "types/UTI_Conversion_Pasteboard.h"
 
-class PastelloDBAccess {
-public:
-    struct Decoded {
-        std::string uti;
-        std::int32_t scrapType = -1;
-    };
-    static Decoded Decode(std::string_view type) {
-        Decoded decoded;
-        PastelloDB::getUTIAndScraptype(type, decoded.uti, decoded.scrapType);
-        return decoded;
-    }
+namespace {
+
+struct Decoded {
+    std::string uti;
+    std::int32_t scrapType = -1;
 };
 
-namespace {
+Decoded Decode(std::string_view type) {
+    Decoded decoded;
+    types::getUTIAndScraptype(type, decoded.uti, decoded.scrapType);
+    return decoded;
+}
 
 using launchservices::LaunchServicesCallCounts;
 using launchservices::ResetLaunchServicesCallCounts;
@@ -49,19 +47,19 @@ TEST(StoredTypeDecoding, HexadecimalScrapTypesNeedNoTypeService) {
     };
     for (const Case& c : cases) {
         ResetLaunchServicesCallCounts();
-        const auto decoded = PastelloDBAccess::Decode(c.type);
+        const auto decoded = Decode(c.type);
         EXPECT_EQ(decoded.scrapType, c.scrapType) << c.type;
         EXPECT_EQ(decoded.uti, UTI_Conversion::UTIFromScrap(c.scrapType)) << c.type;
         EXPECT_EQ(ServiceCalls(), 0) << c.type;
     }
-    EXPECT_EQ(PastelloDBAccess::Decode("CorePasteboardFlavorType 0x6675726C").uti, "public.file-url");
+    EXPECT_EQ(Decode("CorePasteboardFlavorType 0x6675726C").uti, "public.file-url");
 }
 
 TEST(StoredTypeDecoding, HexadecimalOtherThanFourBytesGivesNoScrapType) {
     for (const char* type : {"CorePasteboardFlavorType 0x667572", "CorePasteboardFlavorType 0x6675726C6C",
                              "CorePasteboardFlavorType 0x6675726", "CorePasteboardFlavorType 0x6675zz6C",
                              "CorePasteboardFlavorType 0x"}) {
-        const auto decoded = PastelloDBAccess::Decode(type);
+        const auto decoded = Decode(type);
         EXPECT_EQ(decoded.scrapType, 0) << type;
         EXPECT_EQ(decoded.uti, UTI_Conversion::UTIFromScrap(0)) << type;
     }
@@ -80,7 +78,7 @@ TEST(StoredTypeDecoding, NamesAndUTIsGoThroughThePasteboard) {
         {"com.apple.finder.node", "com.apple.finder.node", 0},
     };
     for (const Case& c : cases) {
-        const auto decoded = PastelloDBAccess::Decode(c.type);
+        const auto decoded = Decode(c.type);
         EXPECT_EQ(decoded.uti, c.uti) << c.type;
         EXPECT_EQ(decoded.scrapType, c.scrapType) << c.type;
     }
@@ -90,13 +88,13 @@ TEST(StoredTypeDecoding, NamesAndUTIsGoThroughThePasteboard) {
 TEST(StoredTypeDecoding, UntranslatedTextsTakeTheOtherRoutes) {
     launchservices::SetLaunchServicesOutOfOrder(true);
     ResetLaunchServicesCallCounts();
-    const auto dynamic = PastelloDBAccess::Decode("dyn.not a name");
+    const auto dynamic = Decode("dyn.not a name");
     EXPECT_EQ(dynamic.uti, "dyn.not a name");
     EXPECT_EQ(dynamic.scrapType, 0);
     EXPECT_GT(LaunchServicesCallCounts().copyPreferredTag, 0);  // the scrap type was asked for
 
     const int before = LaunchServicesCallCounts().createPreferredIdentifier;
-    const auto legacy = PastelloDBAccess::Decode("Some Legacy Type");
+    const auto legacy = Decode("Some Legacy Type");
     EXPECT_EQ(legacy.uti, "");
     EXPECT_EQ(legacy.scrapType, 0);
     // The server asked once; the tag-class route asked again.
@@ -104,7 +102,7 @@ TEST(StoredTypeDecoding, UntranslatedTextsTakeTheOtherRoutes) {
     launchservices::SetLaunchServicesOutOfOrder(false);
 }
 
-TEST(StoredTypeDecoding, ConstructingTheStoreRunsTheSelfTestQuietly) {
+TEST(StoredTypeDecoding, TheSelfTestRunsQuietly) {
     std::vector<std::string> logged;
     const auto previous =
         framework::SetSystemLogDestination([&](std::string_view line) { logged.emplace_back(line); });
@@ -115,7 +113,7 @@ TEST(StoredTypeDecoding, ConstructingTheStoreRunsTheSelfTestQuietly) {
     CFRelease(name);
     const CFIndex closed = CFGetRetainCount(cocoa);
 
-    PastelloDB db;
+    types::testTypeConversion();
 
     EXPECT_EQ(CFGetRetainCount(cocoa), closed + 1);  // the private pasteboard stays open
     // The samples' scrap types are known now, the system's answers included.

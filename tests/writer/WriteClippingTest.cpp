@@ -5,22 +5,12 @@
 #include <filesystem>
 
 #include "WriterFixture.h"
-#include "pasteboard/CarbonPasteboard.h"
+#include "wrappers/CarbonPasteboard.h"
 #include "platform/pasteboard/PasteboardServer.h"
-#include "store/PastelloDB.h"
+#include "types/StoredTypeDecoding.h"
 #include "writer/FlavorFiles.h"
 #include "writer/PublishFlavors.h"
-
-class PastelloDBAccess {
-public:
-    static void SetDB(PastelloDB& db, framework::Ref<framework::SQLiteDatabase> connection) {
-        db.mDB = std::move(connection);
-    }
-    static bool WriteClipping(PastelloDB& db, framework::Ref<framework::FolderItem> folder,
-                              framework::Ref<framework::RecordSet> clipping, std::string& msg) {
-        return db.writeClipping(std::move(folder), std::move(clipping), msg);
-    }
-};
+#include "writer/WriteClipping.h"
 
 namespace {
 
@@ -33,15 +23,17 @@ const std::string kHelloUTF16LE("H\0e\0l\0l\0o\0", 10);
 struct WriteClipping : ::testing::Test {
     writertest::StoreFixture fixture;
     testing_support::TempFolder folder;
-    PastelloDB db;
     std::string msg = "untouched";
 
-    WriteClipping() { PastelloDBAccess::SetDB(db, fixture.db); }
+    // A run decodes its sample types before the first clipping; so does every test here.
+    WriteClipping() { types::testTypeConversion(); }
 
     long long Clipping() { return fixture.store.AddClipping(std::nullopt, "Clip", "TextEdit"); }
     bool Write(long long clipping) { return Write(clipping, folder.Item()); }
     bool Write(long long clipping, framework::Ref<framework::FolderItem> target) {
-        return PastelloDBAccess::WriteClipping(db, target, fixture.Row(clipping), msg);
+        const auto flavorRows =
+            fixture.db->SQLSelect("SELECT * FROM ZPASTEBOARD WHERE ZTRANSACTION=?", {clipping});
+        return writer::writeClipping(target, fixture.Row(clipping), flavorRows, msg);
     }
     std::string File(const std::string& name) const { return ReadFile(folder.Path() + "/" + name); }
     std::string Type() const {

@@ -11,6 +11,7 @@
 #include "samplestore/Random.h"
 #include "samplestore/SampleClippings.h"
 #include "samplestore/SampleFiles.h"
+#include "store/StoreSchema.h"
 
 namespace samplestore {
 namespace fs = std::filesystem;
@@ -25,16 +26,11 @@ constexpr int kTransactionEntity = 3;
 // The first clipping's date: 2009-06-01 00:00 UTC, in seconds since 2001-01-01.
 constexpr double kFirstDate = 265507200.0;
 
-constexpr const char* kSchema = R"sql(
+// Set before the tables (store/StoreSchema.h) are made: the page size only takes then.
+constexpr const char* kPragmas = R"sql(
 PRAGMA page_size = 4096;
 PRAGMA journal_mode = OFF;
 PRAGMA synchronous = OFF;
-CREATE TABLE ZPASTEBOARD ( Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, ZTRANSACTION INTEGER, ZCONTENTSTYPE VARCHAR, ZCONTENTS BLOB );
-CREATE TABLE ZPROJECT ( Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, ZNAME VARCHAR );
-CREATE TABLE ZTRANSACTION ( Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, ZPROJECT INTEGER, ZDATE TIMESTAMP, ZTHUMBNAILTYPE VARCHAR, ZNAME VARCHAR, ZAPPLICATION VARCHAR, ZTHUMBNAILDATA BLOB );
-CREATE TABLE Z_PRIMARYKEY (Z_ENT INTEGER PRIMARY KEY, Z_NAME VARCHAR, Z_SUPER INTEGER, Z_MAX INTEGER);
-CREATE TABLE Z_METADATA (Z_VERSION INTEGER PRIMARY KEY, Z_UUID VARCHAR(255), Z_PLIST BLOB);
-CREATE TABLE Z_MODELCACHE (Z_CONTENT BLOB);
 )sql";
 
 class Database {
@@ -153,7 +149,8 @@ Summary WriteSampleStore(const fs::path& storePath, const Options& options) {
 
     RemoveOldStore(storePath);
     Database db(storePath);
-    db.Execute(kSchema);
+    db.Execute(kPragmas);
+    db.Execute(store::schema::kCreateTables);
     db.Execute("BEGIN");
     Random random(options.seed);
 
@@ -193,9 +190,9 @@ Summary WriteSampleStore(const fs::path& storePath, const Options& options) {
         .Text(uuid).Blob(MetadataPropertyList(uuid)).Run();
 
     // Indexes are built after the rows, which is much faster than keeping them up to date.
-    db.Execute("CREATE INDEX ZTRANSACTION_ZPROJECT_INDEX ON ZTRANSACTION (ZPROJECT)");
+    db.Execute(store::schema::kCreateProjectIndex);
     if (options.pasteboardIndex)
-        db.Execute("CREATE INDEX ZPASTEBOARD_ZTRANSACTION_INDEX ON ZPASTEBOARD (ZTRANSACTION)");
+        db.Execute(store::schema::kCreateFlavorIndex);
     db.Execute("COMMIT");
     return summary;
 }

@@ -47,7 +47,11 @@ std::string MethodName(id receiver, SEL selector);
 // of another Core Foundation type than `type`. Nil passes.
 void RequireArgumentType(id receiver, SEL selector, id argument, CFTypeID type);
 
-// The built-in classes, defined in this order when the first class is looked up.
+// Defines every class this runtime provides, when the first class is looked up. The list
+// lives in BuiltInClasses.cpp, so that the runtime core names no class of its own.
+void DefineBuiltInClasses();
+
+// Each file that defines classes gives one function for them.
 void DefineFoundationClasses();  // NSObject, NSString, NSArray, NSData
 void DefineExceptionClass();
 void DefinePasteboardClass();

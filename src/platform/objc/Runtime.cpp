@@ -61,10 +61,7 @@ ClassRegistry& Registry() {
     static bool defined = false;
     if (!defined) {
         defined = true;  // set first: the definitions look classes up themselves
-        objc_internal::DefineFoundationClasses();
-        objc_internal::DefineExceptionClass();
-        objc_internal::DefinePasteboardClass();
-        objc_internal::DefinePasteboardItemClass();
+        objc_internal::DefineBuiltInClasses();
     }
     return RawRegistry();
 }

@@ -1,9 +1,8 @@
 #pragma once
 // The Objective-C runtime of this platform, in plain C++: objects, classes found by name,
 // selectors registered by name, and message sending by selector with typed arguments and
-// results. Cocoa's own classes are defined on it through ClassBuilding.h: NSObject, NSString,
-// NSArray and NSData in Foundation.cpp, NSException in Exception.cpp, and the pasteboard
-// classes that CocoaPasteboard.h describes.
+// results. Cocoa's own classes are defined on it through ClassBuilding.h, each in a file of
+// its own; BuiltInClasses.cpp lists them.
 //
 // Rules of this implementation:
 // - Objects. Every object is a Core Foundation object (CFRuntime.h): retain and release

@@ -1,0 +1,30 @@
+#include "wrappers/CoreFoundation/CFText.h"
+
+#include "platform/framework/TextEncoding.h"
+
+namespace CoreFoundation {
+
+CFStringRef NewStringReference(std::string_view text) {
+    const std::string valid = framework::SanitizeUTF8(text);
+    return CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(valid.data()),
+                                   static_cast<CFIndex>(valid.size()), kCFStringEncodingUTF8, false);
+}
+
+std::string TextOf(CFStringRef string) {
+    if (string == nullptr) return {};
+    const ::CFRange whole = ::CFRangeMake(0, CFStringGetLength(string));
+    CFIndex size = 0;
+    CFStringGetBytes(string, whole, kCFStringEncodingUTF8, '?', false, nullptr, 0, &size);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    CFStringGetBytes(string, whole, kCFStringEncodingUTF8, '?', false,
+                     reinterpret_cast<UInt8*>(text.data()), size, &size);
+    return text;
+}
+
+std::string TakeText(CFStringRef copied) {
+    std::string text = TextOf(copied);
+    if (copied) CFRelease(copied);
+    return text;
+}
+
+}  // namespace CoreFoundation
