@@ -36,8 +36,8 @@ std::string ProjectFolderName(const std::string& legalName, const FolderNames& w
 std::string ClippingFolderName(int number, const std::string& clippingName, std::size_t maxBytes) {
     const std::string numberText = framework::Format(number, "00");
     if (clippingName.empty()) return numberText + ".snipping";
-    return writer::FitName(numberText + " (\"", framework::SanitizeUTF8(clippingName), "\").snipping",
-                          maxBytes);
+    return writer::FitName(numberText + " (\"", framework::SanitizeUTF8(clippingName),
+                           "\").snipping", maxBytes);
 }
 
 bool IsFolderNow(const FolderItem& item) { return item.Exists() && item.IsFolder(); }

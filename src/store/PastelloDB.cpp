@@ -33,9 +33,12 @@ bool PastelloDB::writeClipping(framework::Ref<framework::FolderItem> folder,
     return writer::writeClipping(std::move(folder), std::move(clipping), flavorRows, msg);
 }
 
-std::string PastelloDB::MakeFileNameLegal(std::string_view name) { return store::MakeFileNameLegal(name); }
+std::string PastelloDB::MakeFileNameLegal(std::string_view name) {
+    return store::MakeFileNameLegal(name);
+}
 
-void PastelloDB::getUTIAndScraptype(std::string_view type, std::string& uti, std::int32_t& scrapType) {
+void PastelloDB::getUTIAndScraptype(std::string_view type, std::string& uti,
+                                    std::int32_t& scrapType) {
     types::getUTIAndScraptype(type, uti, scrapType);
 }
 
@@ -55,7 +58,8 @@ bool PastelloDB::Open(std::string& msg) {
         store = GivenStore(*mStorePath);
     } else if (auto library = framework::UserLibraryFolder()) {
         store = library;
-        for (const std::string_view name : store::schema::kLocationInLibrary) store = store->Child(name);
+        for (const std::string_view name : store::schema::kLocationInLibrary)
+            store = store->Child(name);
     }
     if (!store || !store->Exists()) return false;
 

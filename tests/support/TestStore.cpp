@@ -22,7 +22,8 @@ TestStore TestStore::InHome(const std::string& home) { return TestStore(PathInHo
 
 std::string TestStore::PathInHome(const std::string& home) {
     std::string path = home + "/Library";
-    for (const std::string_view name : store::schema::kLocationInLibrary) path.append("/").append(name);
+    for (const std::string_view name : store::schema::kLocationInLibrary)
+        path.append("/").append(name);
     return path;
 }
 
