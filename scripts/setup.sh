@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake g++ make pkg-config libsqlite3-dev sqlite3 libgtest-dev libbenchmark-dev
           qt6-base-dev libicu-dev libcli11-dev libxcb1-dev librsvg2-bin dpkg-dev lintian
-          desktop-file-utils shared-mime-info libxml2-utils man-db clang-format)
+          desktop-file-utils shared-mime-info libxml2-utils man-db clang-format
+          xvfb xdotool openbox x11-utils imagemagick)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,12 +1,36 @@
 #include "shell/Window1.h"
 
-#include <iostream>
 #include <string>
 
+#include "platform/framework/FileSystemFailure.h"
 #include "shell/ExportWithoutAsking.h"
 #include "shell/MenuBar1.h"
 #include "shell/WatchedExport.h"
 #include "store/PastelloDB.h"
+
+namespace {
+
+using framework::Alert;
+
+// Said under "... does not exist": the user's own home has no store, and one copied from
+// elsewhere is converted by naming it.
+constexpr const char* kCopiedStoreHint =
+    "To convert a store copied from another computer, open the store file with Pastello "
+    "Converter from the file manager, or run \"pastello-converter STORE\" in a terminal.";
+
+Alert OpenFailure(const std::string& msg) {
+    const bool missing = msg.ends_with(" does not exist");
+    return {msg, Alert::Kind::Warning, missing ? kCopiedStoreHint : ""};
+}
+
+// The export's failure text, with the file and the system's reason where a file operation
+// failed.
+Alert ExportFailure(const std::string& msg) {
+    const auto failure = framework::FirstFileSystemFailure();
+    return {"Export failed: " + msg, Alert::Kind::Warning, failure ? failure->Description() : ""};
+}
+
+}  // namespace
 
 Window1::Window1() {
     Layout();
@@ -73,22 +97,23 @@ void Window1::Event_Open() {
     if (Options.store) db.SetStorePath(*Options.store);
     std::string msg;
     if (!db.Open(msg)) {
-        framework::MsgBox(msg);
+        framework::MsgBox(OpenFailure(msg));
         framework::Quit(0);
         return;
     }
-    framework::MsgBox("Now choose a folder where you want the Pastello clips saved to\u2026");
+    framework::MsgBox(Alert{"Now choose a folder where you want the Pastello clips saved to\u2026"});
     const auto destination = framework::SelectFolder();
     if (!destination) {
         framework::Quit(0);
         return;
     }
+    framework::ClearFileSystemFailure();
     const ExportOutcome outcome = WatchedExport(db, destination, msg);
     if (outcome.stopped) {
-        std::cerr << outcome.StoppedMessage() << std::endl;
+        framework::CurrentUserInterface().ShowStopped(Alert{outcome.StoppedMessage()});
         framework::Quit(kStoppedExitCode);
         return;
     }
-    if (!outcome.exported) framework::MsgBox("Export failed: " + msg);
+    if (!outcome.exported) framework::MsgBox(ExportFailure(msg));
     framework::Quit(0);
 }

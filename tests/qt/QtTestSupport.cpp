@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <QTextDocument>
 
 namespace qttest {
 
@@ -136,7 +138,12 @@ void DialogAnswerer::AnswerModal() {
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         messages.push_back(box->text().toStdString());
         messageButtonCounts.push_back(static_cast<int>(box->buttons().size()));
+        messageIcons.push_back(box->icon());
+        QTextDocument informative;
+        informative.setHtml(box->informativeText());
+        informativeTexts.push_back(informative.toPlainText().toStdString());
         messagesWerePlainText &= box->textFormat() == Qt::PlainText;
+        messagesStoodOverTheWindow &= box->parentWidget() == &ShownWindow();
         box->buttons().front()->click();
     } else if (auto* chooser = qobject_cast<QFileDialog*>(modal)) {
         ++folderChoosers;
@@ -147,6 +154,12 @@ void DialogAnswerer::AnswerModal() {
         } else {
             chooser->setDirectory(mFolder);
             static_cast<QDialog*>(chooser)->accept();  // the chooser checks the folder
+        }
+    } else if (onProgress) {
+        // A window-modal dialog is not the application's active modal widget.
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* progress = qobject_cast<QProgressDialog*>(widget);
+            if (progress && progress->isVisible()) onProgress(*progress);
         }
     }
 }

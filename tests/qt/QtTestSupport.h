@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include <QMessageBox>
 #include <QString>
 #include <QTimer>
 
 #include "platform/framework/qt/QtUserInterface.h"
 
 class QMainWindow;
+class QProgressDialog;
 
 namespace qttest {
 
@@ -79,14 +81,20 @@ private:
 };
 
 // Answers each modal dialog as it comes up: a message box is read and dismissed with its
-// button; the folder chooser is given `folder`, or cancelled when `folder` is empty.
+// button; the folder chooser is given `folder`, or cancelled when `folder` is empty; a
+// progress dialog is given to `onProgress`, when set.
 class DialogAnswerer {
 public:
     explicit DialogAnswerer(QString folder = {});
 
+    std::function<void(QProgressDialog&)> onProgress;
+
     std::vector<std::string> messages;
     std::vector<int> messageButtonCounts;
+    std::vector<QMessageBox::Icon> messageIcons;
+    std::vector<std::string> informativeTexts;  // as the user reads them
     bool messagesWerePlainText = true;
+    bool messagesStoodOverTheWindow = true;
     int folderChoosers = 0;
     bool choosersWereFoldersOnly = true;
 

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/framework/FileSystemFailure.h"
 #include "platform/framework/Streams.h"
 
 namespace framework {
@@ -75,6 +76,7 @@ void FolderItem::CreateAsFolder() {
         return;
     }
     mLastError = ::mkdir(mPath.c_str(), 0777) == 0 ? 0 : errno;
+    if (mLastError != 0) RecordFileSystemFailure(mPath, mLastError);
 }
 
 void FolderItem::Delete() {
@@ -83,12 +85,13 @@ void FolderItem::Delete() {
         return;
     }
     struct stat info;
-    if (::lstat(mPath.c_str(), &info) != 0) {
+    if (::lstat(mPath.c_str(), &info) == 0) {
+        const int result = S_ISDIR(info.st_mode) ? ::rmdir(mPath.c_str()) : ::unlink(mPath.c_str());
+        mLastError = result == 0 ? 0 : errno;
+    } else {
         mLastError = errno;
-        return;
     }
-    const int result = S_ISDIR(info.st_mode) ? ::rmdir(mPath.c_str()) : ::unlink(mPath.c_str());
-    mLastError = result == 0 ? 0 : errno;
+    if (mLastError != 0) RecordFileSystemFailure(mPath, mLastError);
 }
 
 int FolderItem::Count() {
@@ -133,10 +136,11 @@ Ref<BinaryStream> FolderItem::CreateBinaryFile() {
     const int fd = ::open(mPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0) {
         mLastError = errno;
+        RecordFileSystemFailure(mPath, mLastError);
         throw IOError("Cannot create", mPath, mLastError);
     }
     mLastError = 0;
-    return Ref<BinaryStream>::Make(fd);
+    return Ref<BinaryStream>::Make(fd, mPath);
 }
 
 Ref<TextOutputStream> FolderItem::AppendToTextFile() {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/framework/FileSystemFailure.h"
 #include "platform/framework/RuntimeException.h"
 
 namespace framework {
@@ -20,7 +21,7 @@ void FileStream::Write(std::string_view bytes) {
         const ssize_t written = ::write(mFd, bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR) continue;
-            throw IOException(std::string("Write failed: ") + std::strerror(errno));
+            Fail("Write failed: ", errno);
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
@@ -30,7 +31,12 @@ void FileStream::Close() {
     if (mFd < 0) return;
     const int fd = mFd;
     mFd = -1;
-    if (::close(fd) != 0) throw IOException(std::string("Close failed: ") + std::strerror(errno));
+    if (::close(fd) != 0) Fail("Close failed: ", errno);
+}
+
+void FileStream::Fail(const char* what, int error) const {
+    if (!mPath.empty()) RecordFileSystemFailure(mPath, error);
+    throw IOException(what + std::string(std::strerror(error)));
 }
 
 }  // namespace framework

@@ -1,14 +1,18 @@
 #pragma once
 // Byte and text output streams on files. A stream owns its file descriptor and closes it
-// when it is released; a write that fails raises IOException with the errno text.
+// when it is released; a write that fails raises IOException with the errno text. A stream
+// given its file's path also records the failure (FileSystemFailure.h); the log's text
+// streams are not, so that a failed log line never stands in for the failure it reports.
 
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace framework {
 
 class FileStream {
 public:
-    explicit FileStream(int fd) noexcept : mFd(fd) {}
+    explicit FileStream(int fd, std::string path = {}) noexcept : mFd(fd), mPath(std::move(path)) {}
     ~FileStream();
     FileStream(const FileStream&) = delete;
     FileStream& operator=(const FileStream&) = delete;
@@ -19,7 +23,10 @@ public:
     void Close();
 
 private:
+    [[noreturn]] void Fail(const char* what, int error) const;
+
     int mFd;
+    std::string mPath;  // empty: failures are not recorded
 };
 
 // Writes bytes to a file made by FolderItem::CreateBinaryFile.

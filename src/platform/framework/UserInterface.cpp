@@ -20,6 +20,8 @@ std::shared_ptr<MenuItem> MenuItem::Child(const std::string& name) const {
     return nullptr;
 }
 
+void UserInterface::ShowAlert(const Alert& alert) { ShowMessage(alert.text); }
+void UserInterface::ShowStopped(const Alert& alert) { std::cerr << alert.text << std::endl; }
 void UserInterface::ShowProgress(const std::string&, std::int64_t, std::int64_t) {}
 void UserInterface::EndProgress() {}
 bool UserInterface::CancelRequested() { return false; }
@@ -43,6 +45,7 @@ int RunApplication(Application& app, Window& window) {
 }
 
 void MsgBox(const std::string& text) { CurrentUserInterface().ShowMessage(text); }
+void MsgBox(const Alert& alert) { CurrentUserInterface().ShowAlert(alert); }
 Ref<FolderItem> SelectFolder() { return CurrentUserInterface().SelectFolder(); }
 void Quit(int exitCode) { CurrentUserInterface().Quit(exitCode); }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/framework/FolderItem.h"
@@ -83,6 +84,19 @@ public:
     std::shared_ptr<framework::MenuBar> MenuBar;
 };
 
+// A message box with more to it than its text: an icon that tells what kind of message it
+// is, and an informative text shown under the text. A back end without either shows the
+// text alone, as a plain message.
+struct Alert {
+    enum class Kind { Information, Warning };
+    Alert(std::string text_, Kind kind_ = Kind::Information, std::string details_ = {})
+        : text(std::move(text_)), kind(kind_), details(std::move(details_)) {}
+
+    std::string text;
+    Kind kind = Kind::Information;
+    std::string details;  // the informative text; empty for none
+};
+
 class UserInterface {
 public:
     virtual ~UserInterface() = default;
@@ -91,8 +105,14 @@ public:
     virtual int Run(Application& app, Window& window) = 0;
     // Modal; returns when the user dismisses it.
     virtual void ShowMessage(const std::string& text) = 0;
+    // Modal, as ShowMessage; by default it is ShowMessage of the alert's text.
+    virtual void ShowAlert(const Alert& alert);
     // Modal, folders only; nothing when the user cancels.
     virtual Ref<FolderItem> SelectFolder() = 0;
+    // Tells the user how work ended that the user stopped, needing no answer, since the
+    // program ends after it: a window shows it as ShowAlert does; by default the text goes to
+    // standard error, as a terminal program's last words.
+    virtual void ShowStopped(const Alert& alert);
     // Asks the event loop to end with this exit code; the caller returns normally.
     virtual void Quit(int exitCode) = 0;
 
@@ -117,6 +137,7 @@ UserInterface& CurrentUserInterface();
 int RunApplication(Application& app, Window& window);
 
 void MsgBox(const std::string& text);
+void MsgBox(const Alert& alert);
 Ref<FolderItem> SelectFolder();
 void Quit(int exitCode);
 

@@ -5,6 +5,8 @@
 #include <string>
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QIcon>
@@ -14,6 +16,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPalette>
+#include <QProgressDialog>
+#include <QTextDocument>
 #include <QTimer>
 
 namespace framework {
@@ -89,7 +93,80 @@ void FillMenu(QMenu& menu, const MenuItem& model, UserInterface& ui) {
     for (const auto& child : model.Children()) AddEntry(menu, *child, ui);
 }
 
+// How long the work may keep the event loop waiting; well under the tenth of a second after
+// which a window that does not answer feels stuck.
+constexpr int kEventGapMs = 30;
+
+QMessageBox::Icon IconOf(Alert::Kind kind) {
+    return kind == Alert::Kind::Warning ? QMessageBox::Warning : QMessageBox::Information;
+}
+
 }  // namespace
+
+// The progress dialog of work in progress, and whether the user asked to stop the work: by
+// its Cancel button or by closing the window, whose close it holds back meanwhile.
+class QtUserInterface::Progress : public QObject {
+public:
+    explicit Progress(QMainWindow* window) : mWindow(window), mDialog(window) {
+        mDialog.setWindowTitle(QStringLiteral("Exporting"));
+        mDialog.setWindowModality(Qt::WindowModal);
+        mDialog.setAutoReset(false);
+        mDialog.setAutoClose(false);
+        mDialog.setMinimumDuration(0);
+        mDialog.setMinimumWidth(420);
+        QObject::connect(&mDialog, &QProgressDialog::canceled, this, [this] { mCancelled = true; });
+        if (mWindow) mWindow->installEventFilter(this);
+    }
+    ~Progress() override {
+        if (mWindow) mWindow->removeEventFilter(this);
+    }
+
+    void Show(const QString& text, std::int64_t done, std::int64_t total) {
+        mText = text;
+        mDone = done;
+        mTotal = total;
+        RunEventsWhenDue();
+    }
+
+    bool Cancelled() {
+        RunEventsWhenDue();
+        return mCancelled || mDialog.wasCanceled();
+    }
+
+private:
+    // The dialog is brought up to date only when the event loop is about to run, which
+    // draws it: setting it for every step would cost the work more than the step itself.
+    void RunEventsWhenDue() {
+        if (mSinceEvents.isValid() && mSinceEvents.elapsed() < kEventGapMs) return;
+        // A bar of unknown length runs back and forth; QProgressDialog wants ints.
+        const int scale = mTotal > 0 ? 1000 : 0;
+        mDialog.setMaximum(scale);
+        mDialog.setValue(mTotal > 0 ? static_cast<int>(mDone * scale / mTotal) : 0);
+        mDialog.setLabelText(mText);
+        if (!mSinceEvents.isValid()) mDialog.show();  // once: Cancel hides it for good
+        QCoreApplication::processEvents();
+        mSinceEvents.start();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == mWindow && event->type() == QEvent::Close) {
+            mCancelled = true;
+            event->ignore();
+            return true;
+        }
+        return false;
+    }
+
+    QMainWindow* mWindow;
+    QProgressDialog mDialog;
+    QElapsedTimer mSinceEvents;  // since the event loop last ran; invalid before that
+    QString mText;
+    std::int64_t mDone = 0, mTotal = 0;
+    bool mCancelled = false;
+};
+
+QtUserInterface::QtUserInterface() = default;
+QtUserInterface::~QtUserInterface() = default;
 
 int QtUserInterface::Run(Application& app, Window& window) {
     // QApplication keeps a reference to the argument count for its whole life.
@@ -129,22 +206,31 @@ int QtUserInterface::Run(Application& app, Window& window) {
 
     mWindow = &target;
     const int exitCode = QApplication::exec();
+    mProgress.reset();
     mWindow = nullptr;
     if (failure) std::rethrow_exception(failure);
     return exitCode;
 }
 
-void QtUserInterface::ShowMessage(const std::string& text) {
-    QMessageBox box(QMessageBox::NoIcon, QString(), ToQString(text), QMessageBox::Ok,
-                    mWindow);
+void QtUserInterface::ShowMessage(const std::string& text) { ShowAlert(Alert{text}); }
+
+void QtUserInterface::ShowAlert(const Alert& alert) {
+    // With the window as its parent, the box is centred on it.
+    QMessageBox box(IconOf(alert.kind), QString(), ToQString(alert.text), QMessageBox::Ok, mWindow);
+    box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);  // a name from the store is not markup
+    // The informative text's format is guessed from the text; as markup made from plain
+    // text, a path with "<" in it shows as it is.
+    if (!alert.details.empty())
+        box.setInformativeText(Qt::convertFromPlainText(ToQString(alert.details), Qt::WhiteSpaceNormal));
     box.exec();
 }
 
 Ref<FolderItem> QtUserInterface::SelectFolder() {
-    QFileDialog dialog(mWindow);
+    QFileDialog dialog(mWindow, QStringLiteral("Choose a Folder"));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (dialog.exec() != QDialog::Accepted) return nullptr;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty()) return nullptr;
@@ -152,5 +238,14 @@ Ref<FolderItem> QtUserInterface::SelectFolder() {
 }
 
 void QtUserInterface::Quit(int exitCode) { QCoreApplication::exit(exitCode); }
+
+void QtUserInterface::ShowProgress(const std::string& text, std::int64_t done, std::int64_t total) {
+    if (!mProgress) mProgress = std::make_unique<Progress>(mWindow);
+    mProgress->Show(ToQString(text), done, total);
+}
+
+void QtUserInterface::EndProgress() { mProgress.reset(); }
+
+bool QtUserInterface::CancelRequested() { return mProgress && mProgress->Cancelled(); }
 
 }  // namespace framework

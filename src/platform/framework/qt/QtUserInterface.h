@@ -31,12 +31,24 @@
 // does, when there is none.
 //
 // The message box and the folder chooser are for the open handler: they need the run's
-// application object. They are application-modal and stand over the window. The message box
-// shows its text as plain text, whatever markup it may seem to hold. The folder
-// chooser is the desktop's own where Qt has one, and shows folders only; it starts in the
-// working directory and gives the chosen folder by its native path.
+// application object. They are application-modal and centred on the window. The message box
+// shows its text, and an alert's informative text, as plain text, whatever markup it may seem
+// to hold; a plain message and an information alert carry the information icon, a warning the
+// warning icon. The folder chooser, "Choose a Folder", is Qt's own (the same on every desktop,
+// and it takes a typed path), shows folders only, starts in the working directory and gives the chosen folder
+// by its native path.
+//
+// Progress: the open handler's long work runs on the main thread, where the event loop is.
+// From the first ShowProgress to EndProgress a window-modal progress dialog, "Exporting", stands over
+// the window, with the text, a bar of `done` of `total` and a Cancel button. ShowProgress and
+// CancelRequested let the event loop run, at most every 30 ms, so that the window repaints
+// and answers between two steps of the work. Cancel, or closing the window while the dialog
+// is up, makes CancelRequested true; the window then stays, for the handler to say how the
+// work ended. ShowStopped shows its alert as a message box.
 
 #include "platform/framework/UserInterface.h"
+
+#include <memory>
 
 class QMainWindow;
 
@@ -44,14 +56,25 @@ namespace framework {
 
 class QtUserInterface : public UserInterface {
 public:
+    QtUserInterface();
+    ~QtUserInterface() override;
+
     int Run(Application& app, Window& window) override;
     void ShowMessage(const std::string& text) override;
     Ref<FolderItem> SelectFolder() override;
     void Quit(int exitCode) override;
+    void ShowAlert(const Alert& alert) override;
+    void ShowStopped(const Alert& alert) override { ShowAlert(alert); }
+    void ShowProgress(const std::string& text, std::int64_t done, std::int64_t total) override;
+    void EndProgress() override;
+    bool CancelRequested() override;
 
 private:
+    class Progress;
+
     // The window of the running event loop: the parent of the modal dialogs.
     QMainWindow* mWindow = nullptr;
+    std::unique_ptr<Progress> mProgress;  // while progress shows
 };
 
 }  // namespace framework
