@@ -19,6 +19,7 @@
 #include <QProgressDialog>
 #include <QTextDocument>
 #include <QTimer>
+#include <QWindow>
 
 namespace framework {
 namespace {
@@ -188,7 +189,16 @@ int QtUserInterface::Run(Application& app, Window& window) {
     }
 
     std::exception_ptr failure;
-    QTimer::singleShot(0, &target, [&window, &failure] {
+    // The open handler waits until the window manager has put the window on screen, so that
+    // the dialogs it shows know where the window is and stand centred on it; a window that
+    // never shows (not Visible, or a display that never exposes it) waits no longer than a
+    // second.
+    QTimer opener;
+    QElapsedTimer sinceShown;
+    QObject::connect(&opener, &QTimer::timeout, &target, [&] {
+        const bool onScreen = target.windowHandle() && target.windowHandle()->isExposed();
+        if (window.Visible && !onScreen && sinceShown.elapsed() < 1000) return;
+        opener.stop();
         try {
             window.Event_Open();
         } catch (...) {
@@ -196,6 +206,8 @@ int QtUserInterface::Run(Application& app, Window& window) {
             QCoreApplication::exit(1);
         }
     });
+    opener.start(10);
+    sinceShown.start();
     if (window.Visible) {
         if (window.FullScreen) {
             target.showFullScreen();
@@ -216,7 +228,10 @@ void QtUserInterface::ShowMessage(const std::string& text) { ShowAlert(Alert{tex
 
 void QtUserInterface::ShowAlert(const Alert& alert) {
     // With the window as its parent, the box is centred on it.
-    QMessageBox box(IconOf(alert.kind), QString(), ToQString(alert.text), QMessageBox::Ok, mWindow);
+    // Titled with the application's name, which a window without a title only shows; tools
+    // that look windows up by their plain title (WM_NAME) find it.
+    QMessageBox box(IconOf(alert.kind), QGuiApplication::applicationDisplayName(), ToQString(alert.text),
+                    QMessageBox::Ok, mWindow);
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);  // a name from the store is not markup
     // The informative text's format is guessed from the text; as markup made from plain

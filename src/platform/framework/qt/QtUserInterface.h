@@ -18,7 +18,7 @@
 // The quit item carries Qt's quit role and quits with exit code 0; no other item has an
 // action. Closing the window ends the event loop with exit code 0, as quitting does.
 //
-// The open handler runs from the event loop right after the window is shown. An exception that
+// The open handler runs from the event loop once the window is on screen (see Run). An exception that
 // leaves it ends the event loop and is raised again from Run, since an exception must not cross
 // Qt's event loop; the program's own handling of unhandled errors then gets it.
 //

@@ -1,0 +1,123 @@
+// The program on a desktop: a store opened from the file manager, driven with keys on a
+// virtual display under a window manager, as a user drives it.
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "ProgramRun.h"
+#include "VirtualDisplay.h"
+#include "samplestore/SampleStore.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using cli::Describe;
+using cli::Program;
+using cli::ProgramOptions;
+using testing_support::TempFolder;
+
+// Long enough to watch the progress dialog and cancel the export half-way on a slow machine.
+constexpr long kClippings = 20000;
+
+// Titles of the program's windows (the desktop adds the application's name).
+const std::string kMessageBox = "^Pastello Converter$";
+const std::string kChooser = "^Choose a Folder";
+const std::string kProgress = "^Exporting";
+
+class DesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!display.Ready()) GTEST_SKIP() << "No virtual display for the desktop test: " << display.Failure();
+        // A store copied from elsewhere, in a folder whose name has a space, as a file
+        // manager passes it (%f): one argument.
+        fs::create_directories(root.Path() + "/home");
+        fs::create_directories(root.Path() + "/Copied stores");
+        samplestore::Options options;
+        options.clippings = kClippings;
+        options.projects = 4;
+        options.imageBytesMin = 64;
+        options.imageBytesMax = 256;
+        samplestore::WriteSampleStore(Store(), options);
+    }
+
+    std::string Store() const { return root.Path() + "/Copied stores/Pastello copy.pl5"; }
+
+    // The program opened on the store from the file manager.
+    ProgramOptions OpenWith() const {
+        ProgramOptions options;
+        options.arguments = {Store()};
+        options.home = root.Path() + "/home";
+        options.environment = {{"DISPLAY", display.Name()}, {"QT_QPA_PLATFORM", "xcb"}};
+        return options;
+    }
+
+    // Dismisses the prompt, types `destination` into the folder chooser and waits for the
+    // export's progress dialog; its window, or "" when it did not come.
+    std::string StartExport(const std::string& destination) {
+        const std::string prompt = display.WaitForWindow(kMessageBox);
+        if (prompt.empty()) return {};
+        display.Press(prompt, "Return");
+        const std::string chooser = display.WaitForWindow(kChooser);
+        if (chooser.empty()) return {};
+        display.Type(chooser, destination);
+        display.Press(chooser, "Return");
+        return display.WaitForWindow(kProgress);
+    }
+
+    // Every clipping folder below `folder`; each one must be complete.
+    static long CompleteClippings(const std::string& folder) {
+        long count = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            if (entry.path().extension() != ".snipping") continue;
+            ++count;
+            EXPECT_TRUE(fs::exists(entry.path() / "properties.json")) << entry.path();
+        }
+        return count;
+    }
+
+    // Keeps the screen for a look when the test failed.
+    void TearDown() override {
+        if (HasFailure() && display.Ready()) display.SaveScreen(::testing::TempDir() + "desktop-failure.png");
+    }
+
+    desktop::VirtualDisplay display;
+    TempFolder root;
+};
+
+TEST_F(DesktopTest, AUserCancelsOneExportFromTheProgressDialogAndCompletesAnother) {
+    const std::string cancelled = root.Path() + "/Cancelled export";
+    const std::string complete = root.Path() + "/Complete export";
+    fs::create_directory(cancelled);
+    fs::create_directory(complete);
+
+    {
+        Program program(OpenWith());
+        const std::string progress = StartExport(cancelled);
+        ASSERT_FALSE(progress.empty()) << "no progress dialog";
+        // Cancel once some clippings are written, as a user who changed their mind.
+        ASSERT_TRUE(program.WaitUntil([&] { return CompleteClippings(cancelled) > 0; }));
+        display.Press(progress, "Escape");
+        const std::string stopped = display.WaitForWindow(kMessageBox);
+        ASSERT_FALSE(stopped.empty()) << "no message after the stop";
+        display.Press(stopped, "Return");
+        const auto run = program.Wait();
+        EXPECT_TRUE(run.exited && run.exitCode == 130) << Describe(run);
+        const long saved = CompleteClippings(cancelled);
+        EXPECT_GT(saved, 0);
+        EXPECT_LT(saved, kClippings);
+    }
+    {
+        Program program(OpenWith());
+        ASSERT_FALSE(StartExport(complete).empty()) << "no progress dialog";
+        // A complete export ends silently: no message box, nothing of its own on standard error.
+        const auto run = program.Wait(std::chrono::seconds(300));
+        EXPECT_TRUE(run.exited && run.exitCode == 0) << Describe(run);
+        EXPECT_EQ(run.errors.find("Export"), std::string::npos) << run.errors;
+        EXPECT_EQ(CompleteClippings(complete), kClippings);
+    }
+}
+
+}  // namespace
