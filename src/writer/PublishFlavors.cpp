@@ -4,14 +4,14 @@
 
 #include "diagnostics/Debugging.h"
 #include "platform/framework/MemoryBlock.h"
-#include "platform/pasteboard/Publishing.h"
+#include "platform/pasteboard/NSPasteboardMBS.h"
 
 namespace writer {
 
 void PublishStoredFlavors(const framework::Ref<framework::RecordSet>& flavorRows) {
-    auto general = pbserver::PublishingPasteboard::General();
-    general.ClearContents();
-    pbserver::PublishingItem item;
+    auto general = NSPasteboardMBS::generalPasteboard();
+    general.clearContents();
+    NSPasteboardItemMBS item;
     while (!flavorRows->AtEnd()) {
         const std::string type = flavorRows->Field("ZCONTENTSTYPE")->StringValue();
         // The one copy of the bytes: the pasteboard shares the block from here on.

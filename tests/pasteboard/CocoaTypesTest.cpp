@@ -9,7 +9,7 @@
 #include "platform/launchservices/UTType.h"
 #include "platform/pasteboard/CocoaTypes.h"
 #include "platform/pasteboard/Pasteboard.h"
-#include "platform/pasteboard/Publishing.h"
+#include "platform/pasteboard/NSPasteboardMBS.h"
 
 namespace {
 
@@ -67,9 +67,9 @@ TEST(CocoaTypes, TypeListNamesEachUTIThenItsCocoaName) {
 framework::MemoryBlock B(std::string bytes) { return framework::MemoryBlock(std::move(bytes)); }
 
 TEST(CocoaTypes, PublishedItemsAppearOnTheCarbonSide) {
-    auto general = pbserver::PublishingPasteboard::General();
-    general.ClearContents();
-    pbserver::PublishingItem item;
+    auto general = NSPasteboardMBS::generalPasteboard();
+    general.clearContents();
+    NSPasteboardItemMBS item;
     EXPECT_TRUE(item.SetDataForType("NSStringPboardType", B("Hello")));
     EXPECT_TRUE(item.SetDataForType("NSFilenamesPboardType", B("/tmp")));
     EXPECT_TRUE(item.SetDataForType("public.utf8-plain-text", B("Bye")));
@@ -97,7 +97,7 @@ TEST(CocoaTypes, PublishedItemsAppearOnTheCarbonSide) {
     CFRelease(types);
 
     // Another program takes the clipboard over before the next publishing.
-    general.ClearContents();
+    general.clearContents();
     PasteboardClear(carbon);
     EXPECT_FALSE(general.SetPasteboardItems({item}));
     PasteboardGetItemCount(carbon, &count);

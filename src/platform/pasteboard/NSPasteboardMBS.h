@@ -1,6 +1,8 @@
 #pragma once
-// The Cocoa side of the system clipboard, as far as publishing on it goes: take the
-// general pasteboard, clear it, make items, set their data by type name, publish them.
+// The framework plug-in's pasteboard classes, NSPasteboardMBS and NSPasteboardItemMBS: the
+// Cocoa side of the system clipboard as far as publishing on it goes. Take the general
+// pasteboard, clear it, make items, set their data by type name, publish them. Like the
+// plug-in's, the classes are global; what stands behind them is the pasteboard server.
 //
 // - Type names are taken as the Cocoa view takes them (CocoaTypes.h). An empty name, or a
 //   block of unknown size, is refused: SetDataForType gives false and the item stays as it
@@ -21,30 +23,28 @@
 #include "platform/framework/MemoryBlock.h"
 #include "platform/pasteboard/PasteboardServer.h"
 
-namespace pbserver {
-
 // An item made off the pasteboard.
-class PublishingItem {
+class NSPasteboardItemMBS {
 public:
+    // The item's dataForType for `type`.
     bool SetDataForType(std::string_view type, const framework::MemoryBlock& data);
 
 private:
-    friend class PublishingPasteboard;
-    std::vector<std::pair<std::string, Bytes>> mFlavors;
+    friend class NSPasteboardMBS;
+    std::vector<std::pair<std::string, pbserver::Bytes>> mFlavors;
 };
 
-class PublishingPasteboard {
+class NSPasteboardMBS {
 public:
     // The general pasteboard, "com.apple.pasteboard.clipboard".
-    static PublishingPasteboard General();
+    static NSPasteboardMBS generalPasteboard();
 
     // Empties the pasteboard and takes it over; gives the new change count.
-    std::int64_t ClearContents();
-    bool SetPasteboardItems(const std::vector<PublishingItem>& items);
+    std::int64_t clearContents();
+    bool SetPasteboardItems(const std::vector<NSPasteboardItemMBS>& items);
 
 private:
-    explicit PublishingPasteboard(std::shared_ptr<Client> client) : mClient(std::move(client)) {}
-    std::shared_ptr<Client> mClient;
+    explicit NSPasteboardMBS(std::shared_ptr<pbserver::Client> client)
+        : mClient(std::move(client)) {}
+    std::shared_ptr<pbserver::Client> mClient;
 };
-
-}  // namespace pbserver
