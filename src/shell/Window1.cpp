@@ -101,7 +101,7 @@ void Window1::Event_Open() {
         framework::Quit(0);
         return;
     }
-    framework::MsgBox(Alert{"Now choose a folder where you want the Pastello clips saved to\u2026"});
+    framework::MsgBox("Now choose a folder where you want the Pastello clips saved to\u2026");
     const auto destination = framework::SelectFolder();
     if (!destination) {
         framework::Quit(0);

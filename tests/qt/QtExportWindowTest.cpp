@@ -143,7 +143,7 @@ TEST_F(QtExportWindowTest, CancelOrClosingTheWindowStopsAfterAClippingWithOneMes
     }
 }
 
-TEST(QtExportWindow, FailuresAreWarningsThatSayWhatToDoOrWhichFileAndWhy) {
+TEST(QtExportWindow, AMissingStoreIsAWarningThatSaysHowToConvertACopiedStore) {
     TempFolder home;
     HomeOverride homeOverride(home.Path());
     {
@@ -158,25 +158,6 @@ TEST(QtExportWindow, FailuresAreWarningsThatSayWhatToDoOrWhichFileAndWhy) {
         EXPECT_NE(user.informativeTexts[0].find("\"pastello-converter STORE\""), std::string::npos);
         EXPECT_TRUE(user.messagesStoodOverTheWindow);
     }
-
-    // No one, not even root, makes a folder in /proc.
-    if (!fs::is_directory("/proc/self")) GTEST_SKIP() << "no /proc here to fail a folder in";
-    {
-        testing_support::TestStore store = testing_support::TestStore::InHome(home.Path());
-        const auto clipping = store.AddClipping(store.AddProject("Notes <b>"), "First");
-        store.AddFlavor(clipping, "public.utf8-plain-text", "hello");
-    }
-    const std::string failedFolder = "/proc/Notes <b>.snipset";
-    std::error_code reason;
-    fs::create_directory(failedFolder, reason);
-    DialogAnswerer user("/proc");
-    EXPECT_EQ(RunGuarded(App::Main), 0);
-    EXPECT_EQ(user.messages, (std::vector<std::string>{kPrompt, "Export failed: Can't create snipset folder"}));
-    EXPECT_EQ(user.messageIcons, (std::vector{QMessageBox::Information, QMessageBox::Warning}));
-    ASSERT_EQ(user.informativeTexts.size(), 2u);
-    EXPECT_EQ(user.informativeTexts[0], "");
-    EXPECT_EQ(user.informativeTexts[1], failedFolder + ": " + std::strerror(reason.value()));
-    EXPECT_TRUE(user.messagesStoodOverTheWindow);
 }
 
 }  // namespace

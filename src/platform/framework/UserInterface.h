@@ -93,7 +93,7 @@ struct Alert {
         : text(std::move(text_)), kind(kind_), details(std::move(details_)) {}
 
     std::string text;
-    Kind kind = Kind::Information;
+    Kind kind;
     std::string details;  // the informative text; empty for none
 };
 

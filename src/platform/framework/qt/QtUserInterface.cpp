@@ -5,6 +5,7 @@
 #include <string>
 
 #include <QApplication>
+#include <QDir>
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QFile>
@@ -242,7 +243,8 @@ void QtUserInterface::ShowAlert(const Alert& alert) {
 }
 
 Ref<FolderItem> QtUserInterface::SelectFolder() {
-    QFileDialog dialog(mWindow, QStringLiteral("Choose a Folder"));
+    // Named, since Qt's own chooser would otherwise start where the last one ended.
+    QFileDialog dialog(mWindow, QStringLiteral("Choose a Folder"), QDir::currentPath());
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
