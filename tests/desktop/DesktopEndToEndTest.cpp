@@ -30,6 +30,11 @@ const std::string kProgress = "^Exporting";
 class DesktopTest : public ::testing::Test {
 protected:
     void SetUp() override {
+#if defined(__SANITIZE_ADDRESS__)
+        // Under the sanitizers the program runs several times slower than a user's build, past
+        // what a person at the window would wait; the Qt window tests cover the same code there.
+        GTEST_SKIP() << "The desktop test runs on the ordinary build only.";
+#endif
         if (!display.Ready()) GTEST_SKIP() << "No virtual display for the desktop test: " << display.Failure();
         // A store copied from elsewhere, in a folder whose name has a space, as a file
         // manager passes it (%f): one argument.
