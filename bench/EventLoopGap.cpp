@@ -5,15 +5,14 @@
 //
 // Runs on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QTimer>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "platform/framework/qt/QtUserInterface.h"
 #include "samplestore/SampleStore.h"
@@ -50,7 +49,8 @@ private:
 };
 
 void EventLoopGap(benchmark::State& state) {
-    const fs::path work = fs::temp_directory_path() / ("event-loop-gap-" + std::to_string(::getpid()));
+    const fs::path work =
+        fs::temp_directory_path() / ("event-loop-gap-" + std::to_string(::getpid()));
     const std::string store = (work / "store.pl5").string();
     fs::create_directories(work);
     samplestore::Options options;
@@ -72,7 +72,8 @@ void EventLoopGap(benchmark::State& state) {
         QObject::connect(&ticker, &QTimer::timeout, [&] {
             const auto now = Clock::now();
             if (window.exporting && last != Clock::time_point{}) {
-                longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last).count());
+                longest = std::max(longest,
+                                   std::chrono::duration<double, std::milli>(now - last).count());
                 ++ticks;
             }
             last = now;

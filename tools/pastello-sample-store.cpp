@@ -18,15 +18,16 @@ constexpr struct {
     const char* name;
     int FlavorMix::*weight;
 } kMixKinds[] = {
-    {"text", &FlavorMix::text}, {"rtf", &FlavorMix::rtf},         {"tiff", &FlavorMix::tiff},
-    {"png", &FlavorMix::png},   {"file", &FlavorMix::fileURL},    {"legacy", &FlavorMix::legacy},
+    {"text", &FlavorMix::text},   {"rtf", &FlavorMix::rtf},      {"tiff", &FlavorMix::tiff},
+    {"png", &FlavorMix::png},     {"file", &FlavorMix::fileURL}, {"legacy", &FlavorMix::legacy},
     {"empty", &FlavorMix::empty},
 };
 
 std::string MixText(const FlavorMix& mix) {
     std::string text;
     for (const auto& kind : kMixKinds)
-        text += (text.empty() ? "" : ",") + std::string(kind.name) + "=" + std::to_string(mix.*kind.weight);
+        text += (text.empty() ? "" : ",") + std::string(kind.name) + "=" +
+                std::to_string(mix.*kind.weight);
     return text;
 }
 
@@ -35,14 +36,23 @@ void PrintUsage(std::ostream& out) {
     out << "Usage: pastello-sample-store [options] STORE\n"
            "Writes a sample clipping store at STORE (replacing that file), and the files\n"
            "that its file URLs name.\n\n"
-           "  --projects N            number of projects (" << defaults.projects << ")\n"
-           "  --clippings N           number of clippings (" << defaults.clippings << ")\n"
+           "  --projects N            number of projects ("
+        << defaults.projects
+        << ")\n"
+           "  --clippings N           number of clippings ("
+        << defaults.clippings
+        << ")\n"
            "  --mix KIND=W,...        relative weights of the kinds of clipping; kinds not\n"
            "                          named get 0. Kinds: text, rtf, tiff, png, file, legacy,\n"
-           "                          empty (" << MixText(defaults.mix) << ")\n"
-           "  --image-bytes MIN[-MAX] image sizes in bytes (" << defaults.imageBytesMin << "-"
-        << defaults.imageBytesMax << ")\n"
-           "  --seed N                seed of the generator; a seed gives the same store (" << defaults.seed << ")\n"
+           "                          empty ("
+        << MixText(defaults.mix)
+        << ")\n"
+           "  --image-bytes MIN[-MAX] image sizes in bytes ("
+        << defaults.imageBytesMin << "-" << defaults.imageBytesMax
+        << ")\n"
+           "  --seed N                seed of the generator; a seed gives the same store ("
+        << defaults.seed
+        << ")\n"
            "  --files-folder DIR      where the files for file URLs are made\n"
            "                          (\"Sample Files\" next to STORE)\n"
            "  --no-pasteboard-index   leave out the index on ZPASTEBOARD.ZTRANSACTION\n"
@@ -58,7 +68,8 @@ Number ParseNumber(std::string_view text, std::string_view option) {
     Number value{};
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || value < 0)
-        throw UsageError{std::string(option) + " takes a whole number, not \"" + std::string(text) + "\""};
+        throw UsageError{std::string(option) + " takes a whole number, not \"" + std::string(text) +
+                         "\""};
     return value;
 }
 
@@ -91,8 +102,7 @@ int main(int argc, char** argv) {
         for (int i = 1; i < argc; ++i) {
             const std::string_view option = argv[i];
             auto value = [&]() -> std::string_view {
-                if (i + 1 >= argc)
-                    throw UsageError{std::string(option) + " needs a value"};
+                if (i + 1 >= argc) throw UsageError{std::string(option) + " needs a value"};
                 return argv[++i];
             };
             if (option == "--help") {
@@ -123,8 +133,7 @@ int main(int argc, char** argv) {
                 storePath = option;
             }
         }
-        if (storePath.empty())
-            throw UsageError{"no STORE given"};
+        if (storePath.empty()) throw UsageError{"no STORE given"};
     } catch (const UsageError& error) {
         std::cerr << "pastello-sample-store: " << error.message << "\n\n";
         PrintUsage(std::cerr);
@@ -133,9 +142,10 @@ int main(int argc, char** argv) {
 
     try {
         const samplestore::Summary summary = samplestore::WriteSampleStore(storePath, options);
-        std::cout << "Wrote " << summary.projects << " projects, " << summary.clippings << " clippings and "
-                  << summary.flavors << " flavors (" << summary.contentBytes << " bytes of contents) to "
-                  << storePath << "\nSample files are in " << summary.filesFolder.string() << "\n";
+        std::cout << "Wrote " << summary.projects << " projects, " << summary.clippings
+                  << " clippings and " << summary.flavors << " flavors (" << summary.contentBytes
+                  << " bytes of contents) to " << storePath << "\nSample files are in "
+                  << summary.filesFolder.string() << "\n";
     } catch (const std::exception& error) {
         std::cerr << "pastello-sample-store: " << error.what() << "\n";
         return 1;

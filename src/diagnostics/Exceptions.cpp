@@ -15,7 +15,8 @@ std::string TypeName(const framework::RuntimeException& error) {
     static constexpr std::string_view kSuffix = "Exception";
     std::string name = error.FullTypeName();
     if (name.size() >= kSuffix.size() &&
-        framework::EqualsIgnoreCase(std::string_view(name).substr(name.size() - kSuffix.size()), kSuffix))
+        framework::EqualsIgnoreCase(std::string_view(name).substr(name.size() - kSuffix.size()),
+                                    kSuffix))
         name.resize(name.size() - kSuffix.size());
     return name.empty() ? "Unknown exc type" : name;
 }

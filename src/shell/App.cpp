@@ -1,10 +1,9 @@
 #include "shell/App.h"
 
-#include "wrappers/CarbonPasteboard.h"
-#include "types/UTI_Conversion_Pasteboard.h"
-
 #include "shell/MenuBar1.h"
 #include "shell/Window1.h"
+#include "types/UTI_Conversion_Pasteboard.h"
+#include "wrappers/CarbonPasteboard.h"
 
 int App::Run(const CommandLine& commandLine) {
     int exitCode = 0;

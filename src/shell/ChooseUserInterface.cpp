@@ -12,7 +12,8 @@
 // from elsewhere may name a display that is gone) and talks through the terminal when none
 // does, or when the user asks for the terminal.
 std::shared_ptr<framework::UserInterface> MakeUserInterface(const CommandLine& commandLine) {
-    if (commandLine.output) return std::make_shared<framework::TerminalUserInterface>(std::cin, std::cerr);
+    if (commandLine.output)
+        return std::make_shared<framework::TerminalUserInterface>(std::cin, std::cerr);
     if (!commandLine.terminal && framework::DisplayAnswers())
         return std::make_shared<framework::QtUserInterface>();
     return std::make_shared<framework::TerminalUserInterface>(std::cin, std::cout);

@@ -12,7 +12,8 @@ const char* const kProgram = "pastello-converter";
 
 // After the usage line and the options, as the program's own description.
 std::string Footer() {
-    return "Converts the clipping history of a Pastello store into one .snipset folder per project\n"
+    return "Converts the clipping history of a Pastello store into one .snipset folder per "
+           "project\n"
            "and one .snipping folder per clipping. Without -o it asks for the destination folder,\n"
            "in a window when a display is available, else in the terminal.\n"
            "\n"
@@ -26,19 +27,23 @@ std::string Footer() {
 
 }  // namespace
 
-std::variant<CommandLine, int> ParseCommandLine(int argc, const char* const* argv, std::ostream& out,
-                                                std::ostream& err) {
+std::variant<CommandLine, int> ParseCommandLine(int argc, const char* const* argv,
+                                                std::ostream& out, std::ostream& err) {
     CommandLine line;
     std::string store, output;
     CLI::App app("", kProgram);
     app.footer(Footer());
-    const auto storeOption = app.add_option("STORE", store, "The store file to convert")->type_name("");
+    const auto storeOption =
+        app.add_option("STORE", store, "The store file to convert")->type_name("");
     const auto outputOption =
-        app.add_option("-o,--output", output, "Export into FOLDER without asking, creating it if missing")
+        app.add_option("-o,--output", output,
+                       "Export into FOLDER without asking, creating it if missing")
             ->type_name("FOLDER");
     app.add_flag("-q,--quiet", line.quiet, "No progress and no summary");
-    app.add_flag("--terminal", line.terminal, "Talk in the terminal even when a display is available");
-    app.set_version_flag("-V,--version", std::string(kProgram) + " " + framework::ApplicationShortVersion(),
+    app.add_flag("--terminal", line.terminal,
+                 "Talk in the terminal even when a display is available");
+    app.set_version_flag("-V,--version",
+                         std::string(kProgram) + " " + framework::ApplicationShortVersion(),
                          "Print the version and exit");
     try {
         app.parse(argc, argv);

@@ -18,5 +18,5 @@ inline constexpr int kUsageExitCode = 2;
 
 // The parsed command line, or the exit code of a run that ends here: --help and --version
 // write to `out` and give 0; a usage error writes one line and a hint to `err` and gives 2.
-std::variant<CommandLine, int> ParseCommandLine(int argc, const char* const* argv, std::ostream& out,
-                                                std::ostream& err);
+std::variant<CommandLine, int> ParseCommandLine(int argc, const char* const* argv,
+                                                std::ostream& out, std::ostream& err);

@@ -24,7 +24,8 @@ framework::Ref<framework::FolderItem> OutputFolder(const std::string& path, std:
     if (path.empty()) error = std::make_error_code(std::errc::no_such_file_or_directory);
     if (!error) folder = fs::absolute(path, error).lexically_normal();
     if (!error) fs::create_directories(folder, error);
-    if (!error && !fs::is_directory(folder)) error = std::make_error_code(std::errc::not_a_directory);
+    if (!error && !fs::is_directory(folder))
+        error = std::make_error_code(std::errc::not_a_directory);
     if (error) {
         msg = "Can't create folder " + path + ": " + error.message();
         return nullptr;
@@ -79,7 +80,8 @@ void ExportWithoutAsking(const CommandLine& commandLine) {
     if (!outcome.exported) return Fail("Export failed: " + msg);
     if (!commandLine.quiet) {
         const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
-        std::cout << Summary(outcome.progress, destination->NativePath(), taken.count()) << std::endl;
+        std::cout << Summary(outcome.progress, destination->NativePath(), taken.count())
+                  << std::endl;
     }
     framework::Quit(0);
 }

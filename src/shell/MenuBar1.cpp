@@ -26,17 +26,18 @@ void MenuBar1::ReleaseInstance() { SharedInstance().reset(); }
 
 void MenuBar1::Untitled0() {
     Append(std::make_shared<framework::MenuItem>("FileMenu", "&File"));
-    Child("FileMenu")->Append(std::make_shared<framework::QuitMenuItem>("FileQuit", "&Quit", "Cmd+Q"));
+    Child("FileMenu")
+        ->Append(std::make_shared<framework::QuitMenuItem>("FileQuit", "&Quit", "Cmd+Q"));
 }
 
 void MenuBar1::Untitled1() {
     Append(std::make_shared<framework::MenuItem>("EditMenu", "&Edit"));
     const auto editMenu = Child("EditMenu");
     const framework::MenuItem items[] = {
-        {"EditUndo", "&Undo", "Cmd+Z"},      {"UntitledMenu1", "-"},
-        {"EditCut", "Cu&t", "Cmd+X"},        {"EditCopy", "&Copy", "Cmd+C"},
-        {"EditPaste", "&Paste", "Cmd+V"},    {"EditClear", "&Delete"},
-        {"UntitledMenu0", "-"},              {"EditSelectAll", "Select &All", "Cmd+A"},
+        {"EditUndo", "&Undo", "Cmd+Z"},   {"UntitledMenu1", "-"},
+        {"EditCut", "Cu&t", "Cmd+X"},     {"EditCopy", "&Copy", "Cmd+C"},
+        {"EditPaste", "&Paste", "Cmd+V"}, {"EditClear", "&Delete"},
+        {"UntitledMenu0", "-"},           {"EditSelectAll", "Select &All", "Cmd+A"},
     };
     for (const auto& item : items) editMenu->Append(std::make_shared<framework::MenuItem>(item));
 }

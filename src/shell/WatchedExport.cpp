@@ -10,7 +10,8 @@ std::string ProgressText(const ExportProgress& progress) {
     std::string text = std::to_string(progress.clippingsDone) + " of " +
                        std::to_string(progress.clippingsTotal) + " clippings saved";
     if (progress.clippingsTotal > 0)
-        text += " (" + std::to_string(progress.clippingsDone * 100 / progress.clippingsTotal) + "%)";
+        text +=
+            " (" + std::to_string(progress.clippingsDone * 100 / progress.clippingsTotal) + "%)";
     if (progress.projectsDone > 0) text += ", project \"" + progress.project + "\"";
     return text;
 }
@@ -25,12 +26,14 @@ public:
 
     void ExportProgressed(const ExportProgress& progress) override {
         mOutcome.progress = progress;
-        if (mShowProgress) mUI.ShowProgress(ProgressText(progress), progress.clippingsDone,
-                                            progress.clippingsTotal);
+        if (mShowProgress)
+            mUI.ShowProgress(ProgressText(progress), progress.clippingsDone,
+                             progress.clippingsTotal);
     }
 
     bool StopRequested() override {
-        if (!mOutcome.stopped) mOutcome.stopped = framework::StopRequested() || mUI.CancelRequested();
+        if (!mOutcome.stopped)
+            mOutcome.stopped = framework::StopRequested() || mUI.CancelRequested();
         return mOutcome.stopped;
     }
 

@@ -75,8 +75,12 @@ std::shared_ptr<framework::MenuItem> Window1::EditSelectAll() const {
 std::shared_ptr<framework::MenuItem> Window1::UntitledMenu0() const {
     return MenuItemNamed("UntitledMenu0");
 }
-std::shared_ptr<framework::MenuItem> Window1::EditClear() const { return MenuItemNamed("EditClear"); }
-std::shared_ptr<framework::MenuItem> Window1::EditPaste() const { return MenuItemNamed("EditPaste"); }
+std::shared_ptr<framework::MenuItem> Window1::EditClear() const {
+    return MenuItemNamed("EditClear");
+}
+std::shared_ptr<framework::MenuItem> Window1::EditPaste() const {
+    return MenuItemNamed("EditPaste");
+}
 std::shared_ptr<framework::MenuItem> Window1::EditCopy() const { return MenuItemNamed("EditCopy"); }
 std::shared_ptr<framework::MenuItem> Window1::EditCut() const { return MenuItemNamed("EditCut"); }
 std::shared_ptr<framework::MenuItem> Window1::UntitledMenu1() const {

@@ -56,7 +56,8 @@ bool PastelloDB::ExportTo(Ref<FolderItem> destination, std::string& msg) {
             const std::int64_t projectKey = StoreKey(*projects->Field("Z_PK"));
             const std::string projectName = projects->Field("ZNAME")->StringValue();
             const std::string legalName = MakeFileNameLegal(projectName);
-            auto projectFolder = destination->Child(ProjectFolderName(legalName, written, maxNameBytes));
+            auto projectFolder =
+                destination->Child(ProjectFolderName(legalName, written, maxNameBytes));
             if (projectFolder->Exists() && DeleteFolder(projectFolder, true) != 0) {
                 msg = "Can't delete existing folder " + projectFolder->Name();
                 return false;
@@ -74,8 +75,8 @@ bool PastelloDB::ExportTo(Ref<FolderItem> destination, std::string& msg) {
             while (!clippings->AtEnd()) {
                 if (report.Stop(msg)) return false;
                 ++number;
-                auto clippingFolder = projectFolder->Child(
-                    ClippingFolderName(number, clippings->Field("ZNAME")->StringValue(), maxNameBytes));
+                auto clippingFolder = projectFolder->Child(ClippingFolderName(
+                    number, clippings->Field("ZNAME")->StringValue(), maxNameBytes));
                 clippingFolder->CreateAsFolder();
                 if (!IsFolderNow(*clippingFolder)) {
                     msg = "Can't create snipping folder";

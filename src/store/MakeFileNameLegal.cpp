@@ -13,9 +13,9 @@ bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 
 std::u16string ToUTF16(std::string_view text) {
     // Text that is not valid UTF-8 is read with U+FFFD for each bad sequence.
-    const auto bytes = framework::ConvertEncoding(framework::SanitizeUTF8(text),
-                                                  framework::TextEncoding::UTF8(),
-                                                  framework::TextEncoding::UTF16LE());
+    const auto bytes =
+        framework::ConvertEncoding(framework::SanitizeUTF8(text), framework::TextEncoding::UTF8(),
+                                   framework::TextEncoding::UTF16LE());
     return framework::UTF16UnitsFromBytes(bytes.value_or(std::string()), false);
 }
 
@@ -39,8 +39,10 @@ std::string MakeFileNameLegal(std::string_view name) {
     }
     if (!units.empty() && units.front() == u'.') units.front() = u'\u2022';  // BULLET
     for (char16_t& unit : units) {
-        if (unit == u':') unit = u'\u2236';  // RATIO
-        else if (unit == u'/') unit = u'-';
+        if (unit == u':')
+            unit = u'\u2236';  // RATIO
+        else if (unit == u'/')
+            unit = u'-';
     }
     return ToUTF8(units);
 }

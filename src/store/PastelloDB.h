@@ -46,7 +46,8 @@ private:
     // store::MakeFileNameLegal (store/MakeFileNameLegal.h).
     static std::string MakeFileNameLegal(std::string_view name);
     // types::getUTIAndScraptype and types::testTypeConversion (types/StoredTypeDecoding.h).
-    static void getUTIAndScraptype(std::string_view type, std::string& uti, std::int32_t& scrapType);
+    static void getUTIAndScraptype(std::string_view type, std::string& uti,
+                                   std::int32_t& scrapType);
     static void testTypeConversion();
     // writer::MakeAlias (writer/MakeAlias.h).
     static std::string MakeAlias(framework::Ref<framework::FolderItem> target,

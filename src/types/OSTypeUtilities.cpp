@@ -33,9 +33,8 @@ std::string OSType(std::int32_t code, bool display) {
     std::string raw = framework::StringFromOSTypeMBS(code);
     if (!display) return raw;
     // In UTF-8 a byte below 0x20 is always a control character of its own.
-    const bool hasControlByte = std::any_of(raw.begin(), raw.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 0x20;
-    });
+    const bool hasControlByte = std::any_of(
+        raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
     return hasControlByte ? HexadecimalForm(code) : raw;
 }
 

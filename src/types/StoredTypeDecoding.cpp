@@ -39,8 +39,8 @@ std::string DecodeHex(std::string_view digits) {
 std::int32_t OSTypeOfBytes(const std::string& bytes) {
     if (bytes.size() != 4) return 0;
     // Every MacRoman byte is a character of its own, so the four bytes stay four characters.
-    const std::optional<std::string> text =
-        framework::ConvertEncoding(bytes, framework::TextEncoding::MacRoman(), framework::TextEncoding::UTF8());
+    const std::optional<std::string> text = framework::ConvertEncoding(
+        bytes, framework::TextEncoding::MacRoman(), framework::TextEncoding::UTF8());
     return text ? OSTypeUtilities::OSType(*text) : 0;
 }
 
@@ -57,8 +57,9 @@ void getUTIAndScraptype(std::string_view type, std::string& uti, std::int32_t& s
     }
     uti = UTI_Conversion::UTIFromNSPboardTypeViaPasteboard(type);
     if (uti.empty()) {
-        uti = framework::BeginsWithIgnoreCase(type, "dyn.") ? std::string(type)
-                                                             : UTI_Conversion::UTIFromNSPboardType(type);
+        uti = framework::BeginsWithIgnoreCase(type, "dyn.")
+                  ? std::string(type)
+                  : UTI_Conversion::UTIFromNSPboardType(type);
     }
     scrapType = uti.empty() ? 0 : UTI_Conversion::UTIToScrap(uti);
 }

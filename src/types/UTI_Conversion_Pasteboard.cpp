@@ -5,12 +5,12 @@
 
 #include <vector>
 
-#include "wrappers/CarbonPasteboard.h"
-#include "wrappers/Cocoa/NSPasteboard.h"
-#include "wrappers/CoreFoundation/CFString.h"
 #include "platform/framework/NoDestructor.h"
 #include "platform/launchservices/UTType.h"
 #include "types/UTI_Conversion.h"
+#include "wrappers/CarbonPasteboard.h"
+#include "wrappers/Cocoa/NSPasteboard.h"
+#include "wrappers/CoreFoundation/CFString.h"
 
 namespace UTI_Conversion {
 namespace {
@@ -45,7 +45,8 @@ bool CocoaSideMissing() {
 bool BeginsLikeLegacyName(const std::string& name) {
     if (name.empty()) return true;
     std::size_t length = 1;  // the first character's UTF-8 bytes
-    while (length < name.size() && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80) ++length;
+    while (length < name.size() && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80)
+        ++length;
     const std::string first = name.substr(0, length);
     CoreFoundation::CFMutableString upper(first);
     upper.ToUppercase();
@@ -66,9 +67,10 @@ std::string UTIFromNSPboardType(std::string_view name) {
     if (theType.empty()) return {};
     const CoreFoundation::CFString tagClass(theType);
     const CoreFoundation::CFString tag(name);
-    const CoreFoundation::CFString uti(UTTypeCreatePreferredIdentifierForTag((CFStringRef) tagClass.Reference(),
-                                                                             (CFStringRef) tag.Reference(), nullptr),
-                                       true);
+    const CoreFoundation::CFString uti(
+        UTTypeCreatePreferredIdentifierForTag((CFStringRef) tagClass.Reference(),
+                                              (CFStringRef) tag.Reference(), nullptr),
+        true);
     return uti.StringValue();
 }
 
@@ -80,7 +82,8 @@ std::string UTIFromNSPboardTypeViaPasteboard(std::string_view name) {
     bool modified = false;
     bool clientIsOwner = false;
     views.carbon->Synchronize(modified, clientIsOwner);
-    const Ref<std::vector<std::string>> flavors = views.carbon->ItemFlavors(views.carbon->ItemIdentifier(1));
+    const Ref<std::vector<std::string>> flavors =
+        views.carbon->ItemFlavors(views.carbon->ItemIdentifier(1));
     if (flavors->empty()) return {};
     return flavors->front();
 }
@@ -91,7 +94,8 @@ std::string UTIToNSPboardTypeViaPasteboard(std::string_view uti) {
     views.carbon->Clear();
     const PasteboardItemID item = views.carbon->ItemIdentifier(1);
     if (!views.carbon->PutItemFlavor(item, std::string(uti),
-                                     Ref<framework::MemoryBlock>::Make(std::string(kMarker)), kMarkerFlags)) {
+                                     Ref<framework::MemoryBlock>::Make(std::string(kMarker)),
+                                     kMarkerFlags)) {
         return {};
     }
     const auto types = std::vector<std::string>(*views.cocoa->Types());

@@ -11,6 +11,7 @@
 namespace UTI_Conversion {
 
 std::vector<std::string> staticUTIAndScrapValues() {
+    // clang-format off
     return {
         "public.tiff", "TIFF",
         "public.jpeg", "JPEG",
@@ -35,6 +36,7 @@ std::vector<std::string> staticUTIAndScrapValues() {
         "com.apple.webarchive", "weba",
         "com.apple.flat-rtfd", "rtfd",
     };
+    // clang-format on
 }
 
 namespace {

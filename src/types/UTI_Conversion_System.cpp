@@ -1,11 +1,11 @@
 // The questions UTI_Conversion puts to the system's type-identifier service, and the
 // tag-class constants it reads from the system's Core Foundation bundle.
 
-#include "wrappers/CoreFoundation/CFText.h"
 #include "platform/corefoundation/CFBundle.h"
 #include "platform/launchservices/UTType.h"
 #include "types/OSTypeUtilities.h"
 #include "types/UTI_Conversion.h"
+#include "wrappers/CoreFoundation/CFText.h"
 
 namespace UTI_Conversion {
 
@@ -28,7 +28,8 @@ std::string DynamicScrapTypeToUTI(std::int32_t code) {
 
 std::string StringConstant(std::string_view name) {
     // Not owned: the system keeps its bundles for the life of the process.
-    static const CFBundleRef b = CFBundleGetBundleWithIdentifier(TemporaryString("com.apple.CoreFoundation"));
+    static const CFBundleRef b =
+        CFBundleGetBundleWithIdentifier(TemporaryString("com.apple.CoreFoundation"));
     if (!b) return {};
     const void* address = CFBundleGetDataPointerForName(b, TemporaryString(name));
     if (!address) return {};

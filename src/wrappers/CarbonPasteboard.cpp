@@ -1,10 +1,10 @@
 #include "wrappers/CarbonPasteboard.h"
 
+#include "platform/framework/NoDestructor.h"
+#include "platform/framework/RuntimeException.h"
 #include "wrappers/CoreFoundation/CFArray.h"
 #include "wrappers/CoreFoundation/CFData.h"
 #include "wrappers/CoreFoundation/CFString.h"
-#include "platform/framework/NoDestructor.h"
-#include "platform/framework/RuntimeException.h"
 
 CarbonPasteboard::Registry& CarbonPasteboard::Objects() {
     static framework::NoDestructor<Registry> objects;
@@ -75,7 +75,8 @@ void CarbonPasteboard::Synchronize(bool& modified, bool& clientIsOwner) {
 PasteboardItemID CarbonPasteboard::ItemIdentifier(std::int32_t index) {
     PasteboardItemID item = nullptr;
     mLastError = PasteboardGetItemIdentifier(mRef, index, &item);
-    if (mLastError != 0) return reinterpret_cast<PasteboardItemID>(static_cast<std::intptr_t>(index));
+    if (mLastError != 0)
+        return reinterpret_cast<PasteboardItemID>(static_cast<std::intptr_t>(index));
     return item;
 }
 
@@ -135,9 +136,9 @@ bool CarbonPasteboard::SetPasteLocation(const framework::Ref<CoreFoundation::CFU
 PasteboardRef CarbonPasteboard::Handle() const { return mRef; }
 
 void CarbonPasteboard::SetPromiseKeeper(PromiseKeeperProc keeper, std::int32_t context) {
-    const OSStatus status = PasteboardSetPromiseKeeper(
-        mRef, &CarbonPasteboard::_PromiseKeeperProxy,
-        reinterpret_cast<void*>(static_cast<std::intptr_t>(context)));
+    const OSStatus status =
+        PasteboardSetPromiseKeeper(mRef, &CarbonPasteboard::_PromiseKeeperProxy,
+                                   reinterpret_cast<void*>(static_cast<std::intptr_t>(context)));
     if (status != 0) return;
     myPromiseCallback = std::move(keeper);
     Objects()[mRef] = weak_from_this();

@@ -22,19 +22,19 @@
 #include <string>
 #include <vector>
 
-#include "wrappers/CoreFoundation/CFURL.h"
 #include "platform/framework/MemoryBlock.h"
 #include "platform/framework/Ref.h"
 #include "platform/pasteboard/Drag.h"
 #include "platform/pasteboard/Pasteboard.h"
+#include "wrappers/CoreFoundation/CFURL.h"
 
 class CarbonPasteboard : public std::enable_shared_from_this<CarbonPasteboard> {
 public:
     // The keeper of this pasteboard's promises: gets the object, the item, the flavor type
     // and the context given with it; returns a status.
-    using PromiseKeeperProc = std::function<std::int32_t(
-        CarbonPasteboard& pasteboard, PasteboardItemID item, const std::string& flavorType,
-        std::int32_t context)>;
+    using PromiseKeeperProc =
+        std::function<std::int32_t(CarbonPasteboard& pasteboard, PasteboardItemID item,
+                                   const std::string& flavorType, std::int32_t context)>;
 
     static framework::Ref<CarbonPasteboard> Clipboard();
     static framework::Ref<CarbonPasteboard> FindPasteboard();

@@ -20,7 +20,8 @@ constexpr double kLatestSeconds = 1e15;
 std::optional<std::timespec> MomentOfStoredDate(std::string_view text) {
     double stored = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), stored);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
     const double unixSeconds = stored + kCoreDataEpoch;
     if (!std::isfinite(unixSeconds) || std::fabs(unixSeconds) > kLatestSeconds) return std::nullopt;
     const double whole = std::floor(unixSeconds);

@@ -1,8 +1,8 @@
 #include "writer/FitName.h"
 
-#include <cstdint>
-
 #include <unicode/utf8.h>
+
+#include <cstdint>
 
 namespace writer {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "wrappers/CarbonPasteboard.h"
 #include "platform/framework/FolderItem.h"
+#include "wrappers/CarbonPasteboard.h"
 
 namespace writer {
 

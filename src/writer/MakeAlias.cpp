@@ -15,7 +15,8 @@ std::string MakeAlias(framework::Ref<framework::FolderItem> target,
     unsigned char* record = nullptr;
     std::size_t length = 0;
     if (AliasRecordCreateWithPath(path.data(), path.size(), &record, &length) != 0) return {};
-    const std::unique_ptr<unsigned char, void (*)(unsigned char*)> owned(record, AliasRecordDispose);
+    const std::unique_ptr<unsigned char, void (*)(unsigned char*)> owned(record,
+                                                                         AliasRecordDispose);
     return std::string(reinterpret_cast<const char*>(record), length);
 }
 

@@ -28,8 +28,7 @@ bool writeClipping(framework::Ref<framework::FolderItem> folder,
         const std::string record = MakeAlias(ItemForFileURL(written.fileURLText), nullptr);
         if (!record.empty() && !WriteAliasRecord(*folder, record, msg)) return false;
     }
-    if (!WritePropertiesFile(*folder, *clipping, written.fileURLText, written.typedFlavor,
-                                     msg))
+    if (!WritePropertiesFile(*folder, *clipping, written.fileURLText, written.typedFlavor, msg))
         return false;
     SetClippingDate(*folder, *clipping);
     return true;

@@ -1,6 +1,7 @@
 // Alias records read back field by field, by the offsets of the record's layout.
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -74,8 +75,7 @@ AliasStatus Make(const std::string& path, std::string& record) {
     unsigned char* bytes = nullptr;
     size_t length = 0;
     const AliasStatus status = AliasRecordCreateWithPath(path.data(), path.size(), &bytes, &length);
-    if (status == 0)
-        record.assign(reinterpret_cast<const char*>(bytes), length);
+    if (status == 0) record.assign(reinterpret_cast<const char*>(bytes), length);
     AliasRecordDispose(bytes);
     return status;
 }
@@ -130,7 +130,9 @@ TEST_F(AliasRecordTest, FileRecordNamesTheFileItsParentFolderAndItsVolume) {
     EXPECT_EQ(UnicodeName(alias.tags.at(14)), "report.txt");
     EXPECT_EQ(alias.FileID(), Inode(file));
     const auto now1904 = std::chrono::duration_cast<std::chrono::seconds>(
-                             std::chrono::system_clock::now().time_since_epoch()).count() + 2082844800;
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count() +
+                         2082844800;
     EXPECT_NEAR(static_cast<double>(alias.At(118, 4)), static_cast<double>(now1904), 120.0);
 
     // Its parent folder.
@@ -144,7 +146,8 @@ TEST_F(AliasRecordTest, FileRecordNamesTheFileItsParentFolderAndItsVolume) {
     EXPECT_EQ(UnicodeName(alias.tags.at(15)).substr(0, 27), alias.VolumeName());
     EXPECT_TRUE(alias.tags.at(18).starts_with("/"));
     EXPECT_EQ(alias.Located(), file);
-    struct stat fileFacts {}, volumeFacts {};
+    struct stat fileFacts {
+    }, volumeFacts{};
     ASSERT_EQ(stat(file.c_str(), &fileFacts), 0);
     ASSERT_EQ(stat(alias.tags.at(19).c_str(), &volumeFacts), 0);
     EXPECT_EQ(fileFacts.st_dev, volumeFacts.st_dev);
@@ -175,13 +178,12 @@ TEST_F(AliasRecordTest, RelativePathIsTakenFromTheWorkingDirectory) {
 TEST_F(AliasRecordTest, NamesFitTheirFieldsAndKeepWholeCharacters) {
     const std::string e = "\xC3\xA9";  // é, two bytes
     std::string longName;
-    for (int i = 0; i < 35; ++i)
-        longName += e;
+    for (int i = 0; i < 35; ++i) longName += e;
     struct Case {
         std::string onDisk, shortName, unicodeName;
     } cases[] = {
         {"a:b.txt", "a/b.txt", "a/b.txt"},  // ":" shows as "/"
-        {"abc", "abc", "abc"},               // odd lengths are padded
+        {"abc", "abc", "abc"},              // odd lengths are padded
         {longName, longName.substr(0, 62), longName},
         {"\xF0\x9F\x98\x80.txt", "\xF0\x9F\x98\x80.txt", "\xF0\x9F\x98\x80.txt"},
         {"\xFF.txt", "\xFF.txt", "\xEF\xBF\xBD.txt"},  // not UTF-8: U+FFFD
@@ -219,7 +221,8 @@ TEST_F(AliasRecordTest, MissingItemsAndBadPathsMakeNoRecord) {
     for (const Case& c : cases) {
         unsigned char* record = nullptr;
         size_t length = 7;
-        EXPECT_EQ(AliasRecordCreateWithPath(c.path.data(), c.path.size(), &record, &length), c.status)
+        EXPECT_EQ(AliasRecordCreateWithPath(c.path.data(), c.path.size(), &record, &length),
+                  c.status)
             << c.path;
         EXPECT_EQ(record, nullptr);
         EXPECT_EQ(length, 7u);

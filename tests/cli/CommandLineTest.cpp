@@ -56,9 +56,12 @@ TEST_F(CommandLineTest, HelpAndVersionGoToStandardOutput) {
     for (const char* flag : {"-h", "--help"}) {
         const auto run = Run({flag});
         EXPECT_TRUE(run.exited && run.exitCode == 0) << Describe(run);
-        EXPECT_NE(run.output.find("pastello-converter [OPTIONS] [STORE]"), std::string::npos) << run.output;
-        for (const char* option : {"-o,--output FOLDER", "-q,--quiet", "--terminal", "-V,--version"})
-            EXPECT_NE(run.output.find(option), std::string::npos) << option << " in\n" << run.output;
+        EXPECT_NE(run.output.find("pastello-converter [OPTIONS] [STORE]"), std::string::npos)
+            << run.output;
+        for (const char* option :
+             {"-o,--output FOLDER", "-q,--quiet", "--terminal", "-V,--version"})
+            EXPECT_NE(run.output.find(option), std::string::npos) << option << " in\n"
+                                                                  << run.output;
         EXPECT_EQ(run.errors, "");
     }
     for (const char* flag : {"-V", "--version"}) {
@@ -89,8 +92,9 @@ TEST_F(CommandLineTest, OutputModeExportsWithoutAskingAndSummarises) {
     const auto run = Run({storePath(), "-o", out});
     EXPECT_TRUE(run.exited && run.exitCode == 0) << Describe(run);
     EXPECT_EQ(run.errors, "");  // no progress into a file, no prompt
-    const std::regex summary("Exported 3 clippings in 2 projects \\(([0-9]+) files, [0-9.]+ (bytes|kB)\\) to " +
-                             std::regex_replace(out, std::regex("[.()]"), "\\$&") + " in [0-9]+\\.[0-9] s\n");
+    const std::regex summary(
+        "Exported 3 clippings in 2 projects \\(([0-9]+) files, [0-9.]+ (bytes|kB)\\) to " +
+        std::regex_replace(out, std::regex("[.()]"), "\\$&") + " in [0-9]+\\.[0-9] s\n");
     EXPECT_TRUE(std::regex_match(run.output, summary)) << run.output;
     EXPECT_EQ(ListTree(out, 2),
               "Home.snipset/\nHome.snipset/01 (\"List\").snipping/\n"
@@ -120,13 +124,20 @@ TEST_F(CommandLineTest, OutputModeFailuresGoToStandardErrorWithStatus1) {
         bool outputMade;
     };
     const std::vector<Case> cases = {
-        {{root.Path() + "/missing.pl5", "-o", out}, root.Path() + "/missing.pl5 does not exist\n", false},
+        {{root.Path() + "/missing.pl5", "-o", out},
+         root.Path() + "/missing.pl5 does not exist\n",
+         false},
         {{"-o", out}, kDefaultMissing, false},
-        {{root.Path() + "/a folder", "-o", out}, "Can't open DB at " + root.Path() + "/a folder\n", false},
+        {{root.Path() + "/a folder", "-o", out},
+         "Can't open DB at " + root.Path() + "/a folder\n",
+         false},
         {{storePath(), "-o", root.Path() + "/a file"},
-         "Can't create folder " + root.Path() + "/a file: Not a directory\n", false},
+         "Can't create folder " + root.Path() + "/a file: Not a directory\n",
+         false},
         {{root.Path() + "/not a store", "-o", out}, "Export failed: An exception occured\n", true},
-        {{root.Path() + "/hostile.pl5", "-o", out}, "Export failed: Can't create snipping folder\n", true},
+        {{root.Path() + "/hostile.pl5", "-o", out},
+         "Export failed: Can't create snipping folder\n",
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.errors);
@@ -149,9 +160,11 @@ TEST_F(CommandLineTest, TheAskingFlowNamesTheGivenStoreAndExportsIt) {
 
     MakeStore();
     fs::create_directory(root.Path() + "/dest");
-    const auto run = Run({storePath()}, "\n'" + root.Path() + "/dest' \n");  // as a drag and drop pastes it
+    const auto run =
+        Run({storePath()}, "\n'" + root.Path() + "/dest' \n");  // as a drag and drop pastes it
     EXPECT_TRUE(run.exited && run.exitCode == 0) << Describe(run);
-    EXPECT_EQ(run.output, "Now choose a folder where you want the Pastello clips saved to\u2026\nFolder: ");
+    EXPECT_EQ(run.output,
+              "Now choose a folder where you want the Pastello clips saved to\u2026\nFolder: ");
     EXPECT_EQ(run.errors, "");
     EXPECT_EQ(ListTree(root.Path() + "/dest", 1), "Home.snipset/\nWork.snipset/\n");
 }

@@ -30,7 +30,8 @@ std::vector<std::string> ChildEnvironment(const ProgramOptions& options) {
     for (char** entry = environ; *entry; ++entry) {
         const std::string variable = *entry;
         const std::string name = variable.substr(0, variable.find('='));
-        if (name != "HOME" && name != "DISPLAY" && name != "WAYLAND_DISPLAY" && !options.environment.count(name))
+        if (name != "HOME" && name != "DISPLAY" && name != "WAYLAND_DISPLAY" &&
+            !options.environment.count(name))
             environment.push_back(variable);
     }
     environment.push_back("HOME=" + options.home);
@@ -51,19 +52,22 @@ Program::Program(const ProgramOptions& options) {
     for (const auto& variable : environment) envp.push_back(const_cast<char*>(variable.c_str()));
     envp.push_back(nullptr);
     std::vector<char*> argv{const_cast<char*>(PASTELLO_CONVERTER_EXE)};
-    for (const auto& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const auto& argument : options.arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     int terminal = -1;
-    if (options.errorsOnTerminal && ::openpty(&mTerminal, &terminal, nullptr, nullptr, nullptr) != 0)
+    if (options.errorsOnTerminal &&
+        ::openpty(&mTerminal, &terminal, nullptr, nullptr, nullptr) != 0)
         throw std::runtime_error("openpty failed");
 
     mPid = ::fork();
     if (mPid == 0) {
         const int input = ::open(in.c_str(), O_RDONLY);
         const int output = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int errors = terminal >= 0 ? terminal : ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (input < 0 || output < 0 || errors < 0 || ::dup2(input, 0) < 0 || ::dup2(output, 1) < 0 ||
-            ::dup2(errors, 2) < 0 || ::chdir(folder.c_str()) != 0)
+        const int errors =
+            terminal >= 0 ? terminal : ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (input < 0 || output < 0 || errors < 0 || ::dup2(input, 0) < 0 ||
+            ::dup2(output, 1) < 0 || ::dup2(errors, 2) < 0 || ::chdir(folder.c_str()) != 0)
             ::_exit(126);
         if (mTerminal >= 0) ::close(mTerminal);
         ::execve(argv[0], argv.data(), envp.data());
@@ -133,8 +137,8 @@ ProgramResult RunProgram(const ProgramOptions& options) { return Program(options
 
 std::string Describe(const ProgramResult& result) {
     std::ostringstream text;
-    text << "exited " << result.exited << ", code " << result.exitCode << ", signal " << result.signal
-         << "\noutput: " << result.output << "\nerrors: " << result.errors;
+    text << "exited " << result.exited << ", code " << result.exitCode << ", signal "
+         << result.signal << "\noutput: " << result.output << "\nerrors: " << result.errors;
     return text.str();
 }
 

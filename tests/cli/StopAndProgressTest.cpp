@@ -1,5 +1,6 @@
 // A long export: stopped by a signal from the test, and watched on a pseudo-terminal.
 #include <gtest/gtest.h>
+
 #include <signal.h>
 
 #include <filesystem>
@@ -59,7 +60,8 @@ protected:
     // Whether some clipping folder has been written.
     bool ExportUnderWay() const {
         std::error_code error;
-        for (fs::directory_iterator project(Destination(), error), end; !error && project != end; ++project)
+        for (fs::directory_iterator project(Destination(), error), end; !error && project != end;
+             ++project)
             if (!fs::is_empty(project->path(), error)) return true;
         return false;
     }
@@ -100,15 +102,16 @@ TEST_F(StopAndProgressTest, AStopSignalEndsTheExportAfterACompleteClippingInBoth
         auto options = Options(c.arguments);
         options.input = c.input;
         Program program(options);
-        ASSERT_TRUE(program.WaitUntil([&] { return ExportUnderWay(); })) << "the export did not start";
+        ASSERT_TRUE(program.WaitUntil([&] { return ExportUnderWay(); }))
+            << "the export did not start";
         program.Signal(c.signalNumber);
         const auto run = program.Wait();
 
         EXPECT_TRUE(run.exited && run.exitCode == 130) << Describe(run);
         std::smatch stopped;
         const std::string errors = run.errors;
-        ASSERT_TRUE(std::regex_match(errors, stopped,
-                                     std::regex("Export stopped: ([0-9]+) of ([0-9]+) clippings saved\n")))
+        ASSERT_TRUE(std::regex_match(
+            errors, stopped, std::regex("Export stopped: ([0-9]+) of ([0-9]+) clippings saved\n")))
             << Describe(run);
         const long saved = std::stol(stopped[1]);
         EXPECT_EQ(std::stol(stopped[2]), kLongStore);
@@ -125,18 +128,23 @@ TEST_F(StopAndProgressTest, ProgressIsOneLineRedrawnOnATerminalAndWipedAtTheEnd)
     const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
 
     EXPECT_TRUE(run.exited && run.exitCode == 0) << Describe(run);
-    EXPECT_TRUE(run.output.starts_with("Exported " + std::to_string(kShortStore) + " clippings")) << run.output;
+    EXPECT_TRUE(run.output.starts_with("Exported " + std::to_string(kShortStore) + " clippings"))
+        << run.output;
     const std::string wipe = "\r\033[K";
-    EXPECT_TRUE(run.errors.starts_with(wipe + "0 of " + std::to_string(kShortStore) + " clippings saved (0%)"))
+    EXPECT_TRUE(run.errors.starts_with(wipe + "0 of " + std::to_string(kShortStore) +
+                                       " clippings saved (0%)"))
         << run.errors;
     EXPECT_TRUE(run.errors.ends_with(wipe)) << run.errors;  // nothing left on the line
-    EXPECT_EQ(run.errors.find('\n'), std::string::npos);     // one line, redrawn in place
+    EXPECT_EQ(run.errors.find('\n'), std::string::npos);    // one line, redrawn in place
     EXPECT_NE(run.errors.find("clippings saved ("), run.errors.rfind("clippings saved ("));
     EXPECT_NE(run.errors.find(", project \""), std::string::npos);
     // At most ten redraws a second, and the final wipe.
     long redraws = 0;
-    for (std::size_t at = 0; (at = run.errors.find(wipe, at)) != std::string::npos; at += wipe.size()) ++redraws;
-    EXPECT_LE(redraws - 1, 10 * taken.count() + 1) << redraws << " redraws in " << taken.count() << " s";
+    for (std::size_t at = 0; (at = run.errors.find(wipe, at)) != std::string::npos;
+         at += wipe.size())
+        ++redraws;
+    EXPECT_LE(redraws - 1, 10 * taken.count() + 1)
+        << redraws << " redraws in " << taken.count() << " s";
 }
 
 }  // namespace

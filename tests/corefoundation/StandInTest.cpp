@@ -39,10 +39,10 @@ TEST(CoreFoundationObjects, RetainCountStartsAtOneAndFollowsRetainAndRelease) {
 }
 
 TEST(CoreFoundationObjects, TypeIdsAreDistinctAndNamed) {
-    const CFTypeID ids[] = {CFStringGetTypeID(), CFArrayGetTypeID(),   CFDataGetTypeID(),
+    const CFTypeID ids[] = {CFStringGetTypeID(),     CFArrayGetTypeID(),  CFDataGetTypeID(),
                             CFDictionaryGetTypeID(), CFNumberGetTypeID(), CFBooleanGetTypeID(),
-                            CFDateGetTypeID(),   CFNullGetTypeID(),    CFURLGetTypeID(),
-                            CFBundleGetTypeID(), CFErrorGetTypeID()};
+                            CFDateGetTypeID(),       CFNullGetTypeID(),   CFURLGetTypeID(),
+                            CFBundleGetTypeID(),     CFErrorGetTypeID()};
     for (std::size_t i = 0; i < std::size(ids); ++i) {
         EXPECT_NE(ids[i], 0u);
         for (std::size_t j = 0; j < i; ++j) EXPECT_NE(ids[i], ids[j]);
@@ -99,18 +99,20 @@ TEST(CoreFoundationStrings, ConvertBetweenEncodings) {
         const char* text;  // UTF-8, or null when the bytes are refused
     };
     const Case cases[] = {
-        {"\x8A", 1, kCFStringEncodingMacRoman, false, "\xC3\xA4"},          // ä
-        {"\xFF\xFE" "a\0", 4, kCFStringEncodingUTF16, true, "a"},           // mark: little-endian
-        {"\0a", 2, kCFStringEncodingUTF16, true, "a"},                      // no mark: big-endian
+        {"\x8A", 1, kCFStringEncodingMacRoman, false, "\xC3\xA4"},  // ä
+        {"\xFF\xFE"
+         "a\0",
+         4, kCFStringEncodingUTF16, true, "a"},         // mark: little-endian
+        {"\0a", 2, kCFStringEncodingUTF16, true, "a"},  // no mark: big-endian
         {"a\0", 2, kCFStringEncodingUTF16LE, false, "a"},
-        {"\xC3", 1, kCFStringEncodingUTF8, false, nullptr},                 // cut sequence
-        {"a\0b", 3, kCFStringEncodingUTF16BE, false, nullptr},              // odd length
+        {"\xC3", 1, kCFStringEncodingUTF8, false, nullptr},     // cut sequence
+        {"a\0b", 3, kCFStringEncodingUTF16BE, false, nullptr},  // odd length
         {"\x80", 1, kCFStringEncodingASCII, false, nullptr},
     };
     for (const Case& c : cases) {
-        CFStringRef string = CFStringCreateWithBytes(kCFAllocatorDefault,
-                                                     reinterpret_cast<const UInt8*>(c.bytes),
-                                                     static_cast<CFIndex>(c.size), c.encoding, c.external);
+        CFStringRef string =
+            CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(c.bytes),
+                                    static_cast<CFIndex>(c.size), c.encoding, c.external);
         if (c.text == nullptr) {
             EXPECT_EQ(string, nullptr) << c.encoding;
             continue;
@@ -122,12 +124,14 @@ TEST(CoreFoundationStrings, ConvertBetweenEncodings) {
 }
 
 TEST(CoreFoundationStrings, GetBytesStopsAtTheBufferAndUsesTheLossByte) {
-    OwnedString string(CFStringCreateWithUTF8("a\xE2\x82\xAC" "b"));  // a € b
+    OwnedString string(
+        CFStringCreateWithUTF8("a\xE2\x82\xAC"
+                               "b"));  // a € b
     UInt8 buffer[8];
     CFIndex used = 0;
     // € needs three bytes in UTF-8; a buffer of three holds "a" and stops before it.
-    EXPECT_EQ(CFStringGetBytes(string.ref, CFRangeMake(0, 3), kCFStringEncodingUTF8, 0, false, buffer,
-                               3, &used),
+    EXPECT_EQ(CFStringGetBytes(string.ref, CFRangeMake(0, 3), kCFStringEncodingUTF8, 0, false,
+                               buffer, 3, &used),
               1);
     EXPECT_EQ(used, 1);
     // ASCII cannot hold €: with a loss byte it becomes "?", without one the conversion stops.
@@ -142,13 +146,23 @@ TEST(CoreFoundationStrings, GetBytesStopsAtTheBufferAndUsesTheLossByte) {
 
 TEST(CoreFoundationStrings, MutableStringsAppendAndMapCase) {
     Owned<CFMutableStringRef> string(CFStringCreateMutable(kCFAllocatorDefault, 0));
-    OwnedString part(CFStringCreateWithUTF8("Stra\xC3\x9F" "e \xC3\x84"));
+    OwnedString part(
+        CFStringCreateWithUTF8("Stra\xC3\x9F"
+                               "e \xC3\x84"));
     CFStringAppend(string.ref, part.ref);
     CFStringAppend(string.ref, string.ref);
     CFStringUppercase(string.ref, CFLocaleGetSystem());
-    EXPECT_EQ(Text(string.ref), "STRA\xC3\x9F" "E \xC3\x84" "STRA\xC3\x9F" "E \xC3\x84");
+    EXPECT_EQ(Text(string.ref),
+              "STRA\xC3\x9F"
+              "E \xC3\x84"
+              "STRA\xC3\x9F"
+              "E \xC3\x84");
     CFStringLowercase(string.ref, nullptr);
-    EXPECT_EQ(Text(string.ref), "stra\xC3\x9F" "e \xC3\xA4" "stra\xC3\x9F" "e \xC3\xA4");
+    EXPECT_EQ(Text(string.ref),
+              "stra\xC3\x9F"
+              "e \xC3\xA4"
+              "stra\xC3\x9F"
+              "e \xC3\xA4");
 }
 
 TEST(CoreFoundationCollections, ArraysRetainTheirElementsThroughTheCallbacks) {
@@ -161,7 +175,8 @@ TEST(CoreFoundationCollections, ArraysRetainTheirElementsThroughTheCallbacks) {
     CFRelease(plain);
     EXPECT_EQ(CFGetRetainCount(element.ref), 1);
 
-    Owned<CFMutableArrayRef> array(CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks));
+    Owned<CFMutableArrayRef> array(
+        CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks));
     CFArrayAppendValue(array.ref, element.ref);
     CFArraySetValueAtIndex(array.ref, 1, kCFNull);  // the count appends
     CFArraySetValueAtIndex(array.ref, 0, kCFNull);
@@ -204,7 +219,8 @@ TEST(CoreFoundationCollections, DataCopiesAndEditsBytes) {
 
 TEST(CoreFoundationObjectsDeathTest, ChangingAnImmutableObjectStops) {
     Owned<CFArrayRef> array(CFArrayCreate(kCFAllocatorDefault, nullptr, 0, &kCFTypeArrayCallBacks));
-    EXPECT_DEATH(CFArrayAppendValue(const_cast<CFMutableArrayRef>(array.ref), kCFNull), "immutable");
+    EXPECT_DEATH(CFArrayAppendValue(const_cast<CFMutableArrayRef>(array.ref), kCFNull),
+                 "immutable");
     EXPECT_DEATH(CFRetain(nullptr), "CFRetain was given a null reference");
 }
 
@@ -253,7 +269,8 @@ TEST(CoreFoundationBundles, ExportTheirDataSymbolsByName) {
         OwnedString symbol(CFStringCreateWithUTF8(c.symbol));
         CFBundleRef bundle = CFBundleGetBundleWithIdentifier(identifier.ref);
         ASSERT_NE(bundle, nullptr) << c.bundle;
-        const auto* address = static_cast<const CFStringRef*>(CFBundleGetDataPointerForName(bundle, symbol.ref));
+        const auto* address =
+            static_cast<const CFStringRef*>(CFBundleGetDataPointerForName(bundle, symbol.ref));
         if (c.text == nullptr) {
             EXPECT_EQ(address, nullptr) << c.symbol;
             continue;
@@ -270,7 +287,8 @@ TEST(CoreFoundationBundles, ExportTheirDataSymbolsByName) {
 
     OwnedString carbon(CFStringCreateWithUTF8("com.apple.Carbon"));
     OwnedString trueName(CFStringCreateWithUTF8("kCFBooleanTrue"));
-    const void* found = CFBundleGetDataPointerForName(CFBundleGetBundleWithIdentifier(carbon.ref), trueName.ref);
+    const void* found =
+        CFBundleGetDataPointerForName(CFBundleGetBundleWithIdentifier(carbon.ref), trueName.ref);
     EXPECT_EQ(*static_cast<const CFBooleanRef*>(found), kCFBooleanTrue);
     OwnedString unknown(CFStringCreateWithUTF8("com.example.none"));
     EXPECT_EQ(CFBundleGetBundleWithIdentifier(unknown.ref), nullptr);
@@ -314,8 +332,8 @@ TEST(CoreFoundationURLs, PathsBecomeEscapedFileURLs) {
     EXPECT_EQ(Text(back.ref), path);
 
     OwnedString hfs(CFStringCreateWithUTF8("Disk:Users:a/b"));
-    Owned<CFURLRef> fromHFS(CFURLCreateWithFileSystemPath(kCFAllocatorDefault, hfs.ref,
-                                                          kCFURLHFSPathStyle, false));
+    Owned<CFURLRef> fromHFS(
+        CFURLCreateWithFileSystemPath(kCFAllocatorDefault, hfs.ref, kCFURLHFSPathStyle, false));
     EXPECT_EQ(Text(CFURLGetString(fromHFS.ref)), "file:///Users/a:b");
 }
 
@@ -323,7 +341,8 @@ TEST(CoreFoundationURLs, RelativeURLsResolveAgainstTheirBase) {
     OwnedString baseText(CFStringCreateWithUTF8("http://user:pw@example.com:8080/a/b/c?q#f"));
     Owned<CFURLRef> base(CFURLCreateWithString(kCFAllocatorDefault, baseText.ref, nullptr));
     OwnedString relativeText(CFStringCreateWithUTF8("../d?x=%41"));
-    Owned<CFURLRef> relative(CFURLCreateWithString(kCFAllocatorDefault, relativeText.ref, base.ref));
+    Owned<CFURLRef> relative(
+        CFURLCreateWithString(kCFAllocatorDefault, relativeText.ref, base.ref));
     Owned<CFURLRef> absolute(CFURLCopyAbsoluteURL(relative.ref));
     EXPECT_EQ(Text(CFURLGetString(absolute.ref)), "http://user:pw@example.com:8080/a/d?x=%41");
     EXPECT_EQ(Text(CFURLGetString(relative.ref)), "../d?x=%41");

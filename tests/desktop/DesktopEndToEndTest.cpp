@@ -1,10 +1,10 @@
 // The program on a desktop: a store opened from the file manager, driven with keys on a
 // virtual display under a window manager, as a user drives it.
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "ProgramRun.h"
 #include "VirtualDisplay.h"
@@ -35,7 +35,8 @@ protected:
         // what a person at the window would wait; the Qt window tests cover the same code there.
         GTEST_SKIP() << "The desktop test runs on the ordinary build only.";
 #endif
-        if (!display.Ready()) GTEST_SKIP() << "No virtual display for the desktop test: " << display.Failure();
+        if (!display.Ready())
+            GTEST_SKIP() << "No virtual display for the desktop test: " << display.Failure();
         // A store copied from elsewhere, in a folder whose name has a space, as a file
         // manager passes it (%f): one argument.
         fs::create_directories(root.Path() + "/home");
@@ -85,7 +86,8 @@ protected:
 
     // Keeps the screen for a look when the test failed.
     void TearDown() override {
-        if (HasFailure() && display.Ready()) display.SaveScreen(::testing::TempDir() + "desktop-failure.png");
+        if (HasFailure() && display.Ready())
+            display.SaveScreen(::testing::TempDir() + "desktop-failure.png");
     }
 
     desktop::VirtualDisplay display;

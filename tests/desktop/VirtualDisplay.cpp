@@ -33,7 +33,8 @@ std::vector<std::string> EnvironmentWith(const std::string& display) {
 // Starts `arguments` (looked up in PATH) with standard output into `output` (or /dev/null)
 // and standard error into /dev/null; -1 when it cannot be started. Descriptors without
 // close-on-exec are passed on.
-pid_t Spawn(const std::vector<std::string>& arguments, const std::string& display, int output = -1) {
+pid_t Spawn(const std::vector<std::string>& arguments, const std::string& display,
+            int output = -1) {
     std::vector<char*> argv;
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -114,14 +115,16 @@ VirtualDisplay::VirtualDisplay() {
     }
     // The window manager is up once it has announced itself on the root window.
     const auto end = std::chrono::steady_clock::now() + 60s;
-    while (Client({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") == std::string::npos) {
+    while (Client({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") ==
+           std::string::npos) {
         if (std::chrono::steady_clock::now() > end) {
             mFailure = "openbox did not start (is xprop, from x11-utils, installed?)";
             return;
         }
         std::this_thread::sleep_for(100ms);
     }
-    if (Client({"xdotool", "version"}).empty()) mFailure = "xdotool is missing (install the xdotool package)";
+    if (Client({"xdotool", "version"}).empty())
+        mFailure = "xdotool is missing (install the xdotool package)";
 }
 
 VirtualDisplay::~VirtualDisplay() {
@@ -137,7 +140,8 @@ std::string VirtualDisplay::Client(const std::vector<std::string>& arguments) co
     std::string output;
     char buffer[4096];
     ssize_t got;
-    while ((got = ::read(pipe[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<std::size_t>(got));
+    while ((got = ::read(pipe[0], buffer, sizeof buffer)) > 0)
+        output.append(buffer, static_cast<std::size_t>(got));
     ::close(pipe[0]);
     if (pid > 0) ::waitpid(pid, nullptr, 0);
     return output;
@@ -150,7 +154,8 @@ std::vector<std::string> VirtualDisplay::Windows(const std::string& title) const
     return windows;
 }
 
-std::string VirtualDisplay::WaitForWindow(const std::string& title, const std::vector<std::string>& besides,
+std::string VirtualDisplay::WaitForWindow(const std::string& title,
+                                          const std::vector<std::string>& besides,
                                           std::chrono::seconds limit) const {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
@@ -187,6 +192,8 @@ void VirtualDisplay::Press(const std::string& window, const std::string& keys) c
     Client({"xdotool", "key", keys});
 }
 
-void VirtualDisplay::SaveScreen(const std::string& path) const { Client({"import", "-window", "root", path}); }
+void VirtualDisplay::SaveScreen(const std::string& path) const {
+    Client({"import", "-window", "root", path});
+}
 
 }  // namespace desktop

@@ -27,10 +27,12 @@ public:
     // The visible windows whose title matches the regular expression `title`.
     std::vector<std::string> Windows(const std::string& title) const;
     // Waits for a visible window matching `title` that is not one of `besides`; "" on timeout.
-    std::string WaitForWindow(const std::string& title, const std::vector<std::string>& besides = {},
+    std::string WaitForWindow(const std::string& title,
+                              const std::vector<std::string>& besides = {},
                               std::chrono::seconds limit = std::chrono::seconds(120)) const;
     // Whether the window is gone within the limit.
-    bool WaitUntilGone(const std::string& window, std::chrono::seconds limit = std::chrono::seconds(120)) const;
+    bool WaitUntilGone(const std::string& window,
+                       std::chrono::seconds limit = std::chrono::seconds(120)) const;
     // Makes the window the active one and types `text` into it, or presses `keys` ("Return").
     void Type(const std::string& window, const std::string& text) const;
     void Press(const std::string& window, const std::string& keys) const;

@@ -1,10 +1,10 @@
-#include "diagnostics/Exceptions.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "diagnostics/Exceptions.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "platform/framework/Database.h"
-
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 
 #include <filesystem>
 
+#include "platform/framework/Database.h"
 #include "support/TempFolder.h"
 #include "support/TestStore.h"
 
@@ -76,7 +76,8 @@ TEST_F(DatabaseTest, ValuesAreBoundToParametersAndReadWithTheirStorageClass) {
     const std::pair<long long, FieldType> types[] = {
         {1, FieldType::Real}, {2, FieldType::Text}, {3, FieldType::Null}, {4, FieldType::Blob}};
     for (const auto& [key, type] : types)
-        EXPECT_EQ(db->SQLSelect("SELECT V FROM T WHERE K=?", {key})->Field("V")->Type(), type) << key;
+        EXPECT_EQ(db->SQLSelect("SELECT V FROM T WHERE K=?", {key})->Field("V")->Type(), type)
+            << key;
     EXPECT_EQ(db->SQLSelect("SELECT V FROM T WHERE K=?", {1})->Field("V")->DoubleValue(), 1.5);
 
     // Parameters and values must match in number.
@@ -122,7 +123,7 @@ TEST_F(DatabaseTest, CursorWalksRowsInOrderAndReadsColumnsByNameIgnoringCase) {
     EXPECT_EQ(keys, (std::vector<std::string>{"1", "2", "3"}));
     EXPECT_EQ(names, (std::vector<std::string>{"One", "", std::string("a\0b", 3)}));
     EXPECT_TRUE(cursor->Field("ZNAME").IsNil());  // no current row
-    cursor->MoveNext();                            // stays at the end
+    cursor->MoveNext();                           // stays at the end
     EXPECT_TRUE(cursor->AtEnd());
     EXPECT_TRUE(db->SQLSelect("SELECT * FROM ZPROJECT WHERE Z_PK=99")->AtEnd());
 }

@@ -1,11 +1,11 @@
-#include "platform/framework/Date.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
 #include <optional>
 #include <string>
+
+#include "platform/framework/Date.h"
 
 namespace {
 

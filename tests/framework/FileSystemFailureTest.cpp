@@ -1,6 +1,6 @@
-#include <cstring>
-
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include "platform/framework/FileSystemFailure.h"
 #include "platform/framework/FolderItem.h"

@@ -1,11 +1,11 @@
-#include "platform/framework/FolderItem.h"
-
 #include <gtest/gtest.h>
+
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 
+#include "platform/framework/FolderItem.h"
 #include "platform/framework/Streams.h"
 #include "support/TempFolder.h"
 
@@ -24,7 +24,12 @@ TEST(FolderItemTest, ChildIsAlwaysOneComponent) {
         std::string storedAs;  // empty: cannot be created
     };
     const Case cases[] = {
-        {"a/b", "a:b"}, {"/", ":"}, {"..x", "..x"}, {".", ""}, {"..", ""}, {"", ""},
+        {"a/b", "a:b"},
+        {"/", ":"},
+        {"..x", "..x"},
+        {".", ""},
+        {"..", ""},
+        {"", ""},
         {std::string("a\0b", 3), ""},
     };
     for (const auto& c : cases) {

@@ -1,6 +1,6 @@
-#include "platform/framework/JSONItem.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/framework/JSONItem.h"
 
 using framework::JSONItem;
 using framework::Ref;
@@ -81,7 +81,7 @@ TEST(JSONItem, StringEscapes) {
         {std::string("a\0b", 3), R"("a\u0000b")"},
         {"\x7f", "\"\x7f\""},
         {"Заметки 日本", "\"Заметки 日本\""},  // raw UTF-8, never \u
-        {"\\n", R"("\\n")"},                 // a backslash is not escaped twice
+        {"\\n", R"("\\n")"},                   // a backslash is not escaped twice
     };
     for (const auto& c : cases)
         EXPECT_EQ(StringMember(c.text), "{\n  \"k\":" + c.written + "\n}") << c.text;

@@ -1,6 +1,5 @@
-#include "platform/framework/ProcessSignals.h"
-
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -10,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/framework/ProcessSignals.h"
 #include "support/TempFolder.h"
 
 namespace {

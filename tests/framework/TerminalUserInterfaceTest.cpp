@@ -1,12 +1,12 @@
-#include "platform/framework/TerminalUserInterface.h"
-
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
 
+#include "platform/framework/TerminalUserInterface.h"
 #include "support/TempFolder.h"
 
 using framework::TerminalUserInterface;
@@ -69,12 +69,12 @@ TEST_F(TerminalTest, FolderChooserTakesPathsAsUsersTypeOrDropThem) {
     std::filesystem::create_directory(folder);
     const std::string resolved = std::filesystem::canonical(folder);
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"'" + folder + "'", resolved},        // a drag and drop's quotes
-        {"'" + folder + "' \t", resolved},     // and the blanks after them
+        {"'" + folder + "'", resolved},     // a drag and drop's quotes
+        {"'" + folder + "' \t", resolved},  // and the blanks after them
         {"\"" + folder + "\"", resolved},
         {"~/My 'Clips'", resolved},
         {"~", std::filesystem::canonical(home.Path())},
-        {folder, resolved},                    // quotes inside a name stay
+        {folder, resolved},  // quotes inside a name stay
     };
     for (const auto& [typed, chosen] : cases) {
         output.str("");

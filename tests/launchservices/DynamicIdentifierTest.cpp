@@ -1,24 +1,29 @@
-#include "platform/launchservices/DynamicIdentifier.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/launchservices/DynamicIdentifier.h"
 
 namespace launchservices {
 namespace {
 
 TEST(DynamicIdentifier, EncodesTheKnownExamplesToTheByte) {
-    const DynamicType filenames{{"public.data"}, {{TagClass::NSPboardType, "NSFilenamesPboardType"}}};
-    EXPECT_EQ(EncodeDynamicIdentifier(filenames), "dyn.ah62d4rv4gu8y6y4grf0gn5xbrzw1gydcr7u1e3cytf2gn");
+    const DynamicType filenames{{"public.data"},
+                                {{TagClass::NSPboardType, "NSFilenamesPboardType"}}};
+    EXPECT_EQ(EncodeDynamicIdentifier(filenames),
+              "dyn.ah62d4rv4gu8y6y4grf0gn5xbrzw1gydcr7u1e3cytf2gn");
 
     const DynamicType url{{"public.data"}, {{TagClass::NSPboardType, "Apple URL pasteboard type"}}};
-    EXPECT_EQ(EncodeDynamicIdentifier(url), "dyn.ah62d4rv4gu8yc6durvwwaznwmuuha2pxsvw0e55bsmwca7d3sbwu");
-    EXPECT_EQ(DecodeDynamicIdentifier("dyn.ah62d4rv4gu8yc6durvwwaznwmuuha2pxsvw0e55bsmwca7d3sbwu"), url);
+    EXPECT_EQ(EncodeDynamicIdentifier(url),
+              "dyn.ah62d4rv4gu8yc6durvwwaznwmuuha2pxsvw0e55bsmwca7d3sbwu");
+    EXPECT_EQ(DecodeDynamicIdentifier("dyn.ah62d4rv4gu8yc6durvwwaznwmuuha2pxsvw0e55bsmwca7d3sbwu"),
+              url);
 }
 
 TEST(DynamicIdentifier, RoundTripsEveryTagClassAndTheEscapedCharacters) {
     const TagClass classes[] = {TagClass::FilenameExtension, TagClass::OSType, TagClass::MIMEType,
                                 TagClass::NSPboardType, TagClass::URLScheme};
     const std::string tags[] = {
-        "x", "snd ", "a:b", "k=v", "back\\slash", "\\:=\\", std::string("\0\0\0\0", 4), "caf\xC3\xA9"};
+        "x",          "snd ", "a:b", "k=v", "back\\slash", "\\:=\\", std::string("\0\0\0\0", 4),
+        "caf\xC3\xA9"};
     for (TagClass tagClass : classes) {
         for (const std::string& tag : tags) {
             const DynamicType type{{"public.data"}, {{tagClass, tag}}};
@@ -62,11 +67,11 @@ std::string WithPayload(std::string_view payload) {
 
 TEST(DynamicIdentifier, MalformedTextDecodesToNothing) {
     ASSERT_TRUE(DecodeDynamicIdentifier(WithPayload("?0=6:1=txt")));
-    for (const std::string& identifier : {
-             std::string("public.data"), std::string("dyn.b"), std::string("dyn.aiiii"),  // no "?"
-             std::string("dyn.ah62d4rv4gu8y6y4grf0gn5xbrzw1gydcr7u1e3cytf2g!"),         // not base 32
-             WithPayload("?"), WithPayload("?0=6:"), WithPayload("?0=6:1"), WithPayload("?7=x"),
-             WithPayload("?1=a=b"), WithPayload("?1=a\\"), WithPayload("?12=x")}) {
+    for (const std::string& identifier :
+         {std::string("public.data"), std::string("dyn.b"), std::string("dyn.aiiii"),  // no "?"
+          std::string("dyn.ah62d4rv4gu8y6y4grf0gn5xbrzw1gydcr7u1e3cytf2g!"),  // not base 32
+          WithPayload("?"), WithPayload("?0=6:"), WithPayload("?0=6:1"), WithPayload("?7=x"),
+          WithPayload("?1=a=b"), WithPayload("?1=a\\"), WithPayload("?12=x")}) {
         EXPECT_FALSE(DecodeDynamicIdentifier(identifier)) << identifier;
     }
 }

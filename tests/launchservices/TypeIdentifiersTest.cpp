@@ -1,8 +1,7 @@
-#include "platform/launchservices/TypeIdentifiers.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/launchservices/DynamicIdentifier.h"
+#include "platform/launchservices/TypeIdentifiers.h"
 
 namespace launchservices {
 namespace {
@@ -38,7 +37,8 @@ TEST(TypeIdentifiers, ConformanceFollowsTheDeclaredTree) {
         {"com.example.undeclared", "public.item", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TypeConformsTo(c.type, c.conformsTo), c.expected) << c.type << " -> " << c.conformsTo;
+        EXPECT_EQ(TypeConformsTo(c.type, c.conformsTo), c.expected)
+            << c.type << " -> " << c.conformsTo;
 }
 
 TEST(TypeIdentifiers, PreferredTagIsTheFirstOfItsClass) {
@@ -89,9 +89,10 @@ TEST(TypeIdentifiers, UnclaimedTagsGiveDynamicIdentifiersThatDecodeBack) {
     struct Case {
         std::string_view tagClass, tag;
     };
-    const Case cases[] = {{kOSType, "urld"}, {kOSType, "styl"},          {kOSType, "text"},
-                          {kPboard, "nsstringpboardtype"}, {kExtension, "a:b=c\\d"},
-                          {kMIME, "application/x-thing"}, {kScheme, "http"}};
+    const Case cases[] = {{kOSType, "urld"},        {kOSType, "styl"},
+                          {kOSType, "text"},        {kPboard, "nsstringpboardtype"},
+                          {kExtension, "a:b=c\\d"}, {kMIME, "application/x-thing"},
+                          {kScheme, "http"}};
     for (const Case& c : cases) {
         const auto identifier = PreferredIdentifierForTag(c.tagClass, c.tag, std::nullopt);
         ASSERT_TRUE(identifier);
@@ -107,7 +108,8 @@ TEST(TypeIdentifiers, UnclaimedTagsGiveDynamicIdentifiersThatDecodeBack) {
 }
 
 TEST(TypeIdentifiers, AConformanceConstraintChoosesAmongClaimantsOrShapesTheDynamicIdentifier) {
-    EXPECT_EQ(PreferredIdentifierForTag(kExtension, "png", std::string_view("public.image")), "public.png");
+    EXPECT_EQ(PreferredIdentifierForTag(kExtension, "png", std::string_view("public.image")),
+              "public.png");
     const auto text = PreferredIdentifierForTag(kExtension, "png", std::string_view("public.text"));
     ASSERT_TRUE(text);
     EXPECT_TRUE(text->starts_with("dyn.a"));
@@ -115,7 +117,8 @@ TEST(TypeIdentifiers, AConformanceConstraintChoosesAmongClaimantsOrShapesTheDyna
     EXPECT_TRUE(TypeConformsTo(*text, "public.data"));
     EXPECT_FALSE(TypeConformsTo(*text, "public.image"));
 
-    const auto custom = PreferredIdentifierForTag(kOSType, "zzzz", std::string_view("com.example.base"));
+    const auto custom =
+        PreferredIdentifierForTag(kOSType, "zzzz", std::string_view("com.example.base"));
     ASSERT_TRUE(custom);
     EXPECT_TRUE(TypeConformsTo(*custom, "com.example.base"));
     EXPECT_FALSE(TypeConformsTo(*custom, "public.data"));

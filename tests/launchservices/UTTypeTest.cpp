@@ -1,5 +1,3 @@
-#include "platform/launchservices/UTType.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -8,6 +6,7 @@
 #include "platform/corefoundation/CFStringConvenience.h"
 #include "platform/corefoundation/UTTagClasses.h"
 #include "platform/launchservices/LaunchServicesTesting.h"
+#include "platform/launchservices/UTType.h"
 
 namespace launchservices {
 namespace {
@@ -29,14 +28,15 @@ std::optional<std::string> Take(CFStringRef returned) {
 }
 
 TEST(UTType, AnswersWithNewStringsOwnedByTheCaller) {
-    EXPECT_EQ(Take(UTTypeCopyPreferredTagWithClass(Text("public.tiff").ref, kUTTagClassOSType)), "TIFF");
+    EXPECT_EQ(Take(UTTypeCopyPreferredTagWithClass(Text("public.tiff").ref, kUTTagClassOSType)),
+              "TIFF");
     EXPECT_EQ(Take(UTTypeCopyPreferredTagWithClass(Text("public.tiff").ref, kUTTagClassMIMEType)),
               "image/tiff");
-    EXPECT_EQ(Take(UTTypeCreatePreferredIdentifierForTag(kUTTagClassNSPboardType,
-                                                         Text("NSFilenamesPboardType").ref, nullptr)),
+    EXPECT_EQ(Take(UTTypeCreatePreferredIdentifierForTag(
+                  kUTTagClassNSPboardType, Text("NSFilenamesPboardType").ref, nullptr)),
               "dyn.ah62d4rv4gu8y6y4grf0gn5xbrzw1gydcr7u1e3cytf2gn");
-    EXPECT_EQ(Take(UTTypeCreatePreferredIdentifierForTag(kUTTagClassFilenameExtension, Text("png").ref,
-                                                         Text("public.image").ref)),
+    EXPECT_EQ(Take(UTTypeCreatePreferredIdentifierForTag(
+                  kUTTagClassFilenameExtension, Text("png").ref, Text("public.image").ref)),
               "public.png");
     EXPECT_TRUE(UTTypeConformsTo(Text("public.tiff").ref, Text("public.image").ref));
     EXPECT_FALSE(UTTypeConformsTo(Text("public.tiff").ref, Text("public.text").ref));
@@ -49,7 +49,8 @@ TEST(UTType, TagsHoldingNulAndEscapedCharactersSurviveTheRoundTrip) {
         const auto identifier =
             Take(UTTypeCreatePreferredIdentifierForTag(kUTTagClassOSType, Text(tag).ref, nullptr));
         ASSERT_TRUE(identifier);
-        EXPECT_EQ(Take(UTTypeCopyPreferredTagWithClass(Text(*identifier).ref, kUTTagClassOSType)), tag);
+        EXPECT_EQ(Take(UTTypeCopyPreferredTagWithClass(Text(*identifier).ref, kUTTagClassOSType)),
+                  tag);
     }
 }
 
@@ -58,7 +59,8 @@ TEST(UTType, NullOrUnknownArgumentsGiveNothing) {
     EXPECT_FALSE(Take(UTTypeCopyPreferredTagWithClass(Text("public.tiff").ref, nullptr)));
     EXPECT_FALSE(Take(UTTypeCopyPreferredTagWithClass(Text("public.tiff").ref, Text("").ref)));
     EXPECT_FALSE(Take(UTTypeCreatePreferredIdentifierForTag(nullptr, Text("TEXT").ref, nullptr)));
-    EXPECT_FALSE(Take(UTTypeCreatePreferredIdentifierForTag(Text("").ref, Text("TEXT").ref, nullptr)));
+    EXPECT_FALSE(
+        Take(UTTypeCreatePreferredIdentifierForTag(Text("").ref, Text("TEXT").ref, nullptr)));
     EXPECT_FALSE(UTTypeConformsTo(nullptr, Text("public.data").ref));
 }
 
@@ -71,7 +73,8 @@ TEST(UTType, CountsEveryCallAndCanBeTakenOutOfOrder) {
     SetLaunchServicesOutOfOrder(true);
     EXPECT_FALSE(UTTypeConformsTo(tiff.ref, tiff.ref));
     EXPECT_FALSE(Take(UTTypeCopyPreferredTagWithClass(tiff.ref, kUTTagClassOSType)));
-    EXPECT_FALSE(Take(UTTypeCreatePreferredIdentifierForTag(kUTTagClassOSType, Text("TIFF").ref, nullptr)));
+    EXPECT_FALSE(
+        Take(UTTypeCreatePreferredIdentifierForTag(kUTTagClassOSType, Text("TIFF").ref, nullptr)));
     SetLaunchServicesOutOfOrder(false);
     const CallCounts counts = LaunchServicesCallCounts();
     EXPECT_EQ(counts.conformsTo, 2);

@@ -1,10 +1,8 @@
-#include "diagnostics/Debugging.h"
+#include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "diagnostics/Debugging.h"
 #include "platform/framework/SystemLog.h"
 
 namespace {
@@ -28,7 +27,8 @@ protected:
     void SetUp() override {
         const fs::path appFolder = framework::ApplicationFolder()->NativePath();
         mLogFolder = appFolder / "Pastello Converter.log";
-        mLockFd = ::open((appFolder / "log-folder.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        mLockFd =
+            ::open((appFolder / "log-folder.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         ASSERT_GE(mLockFd, 0);
         ASSERT_EQ(::flock(mLockFd, LOCK_EX), 0);
         fs::remove_all(mLogFolder);
@@ -86,7 +86,8 @@ TEST_F(LogFile, LineLayout) {
     Debugging::LogToFile("plain");
     Debugging::LogError("   ");
 
-    const std::string stamp = R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d \(v)" EXPECTED_SHORT_VERSION R"(\) )";
+    const std::string stamp =
+        R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d \(v)" EXPECTED_SHORT_VERSION R"(\) )";
     const std::regex expected(stamp + R"(\[Error\] x\ny\nz\n)" + stamp + R"(plain\n)" + stamp +
                               R"(\[Error\]\n)");
     EXPECT_TRUE(std::regex_match(LogFileText(), expected)) << LogFileText();

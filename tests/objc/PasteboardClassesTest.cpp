@@ -12,13 +12,15 @@ using namespace objc_test;
 std::vector<std::string> Strings(id array) {
     std::vector<std::string> texts;
     const auto ref = (CFArrayRef) array;
-    for (CFIndex i = 0; i < CFArrayGetCount(ref); ++i) texts.push_back(Text((id) CFArrayGetValueAtIndex(ref, i)));
+    for (CFIndex i = 0; i < CFArrayGetCount(ref); ++i)
+        texts.push_back(Text((id) CFArrayGetValueAtIndex(ref, i)));
     return texts;
 }
 
 id NewArray(const std::vector<id>& objects) {
-    return objc_autorelease((id) CFArrayCreate(nullptr, const_cast<const void**>(reinterpret_cast<void* const*>(objects.data())),
-                                                static_cast<CFIndex>(objects.size()), &kCFTypeArrayCallBacks));
+    return objc_autorelease((id) CFArrayCreate(
+        nullptr, const_cast<const void**>(reinterpret_cast<void* const*>(objects.data())),
+        static_cast<CFIndex>(objects.size()), &kCFTypeArrayCallBacks));
 }
 
 id Data(std::string_view bytes) {
@@ -54,7 +56,8 @@ public:
     void PutFirstItem(const char* type, std::string_view bytes) {
         PasteboardClear(mRef);
         const CFStringRef flavor = CFStringCreateWithUTF8(type);
-        PasteboardPutItemFlavor(mRef, reinterpret_cast<PasteboardItemID>(1), flavor, (CFDataRef) Data(bytes), 0);
+        PasteboardPutItemFlavor(mRef, reinterpret_cast<PasteboardItemID>(1), flavor,
+                                (CFDataRef) Data(bytes), 0);
         CFRelease(flavor);
     }
 
@@ -65,7 +68,8 @@ private:
 class PasteboardClasses : public ObjCTest {
 protected:
     id Named(const char* name) {
-        return objc_msgSend((id) objc_getClass("NSPasteboard"), Sel("pasteboardWithName:"), Str(name));
+        return objc_msgSend((id) objc_getClass("NSPasteboard"), Sel("pasteboardWithName:"),
+                            Str(name));
     }
     static BOOL SetString(id target, const char* value, const char* type) {
         return objc_msgSend<BOOL>(target, Sel("setString:forType:"), Str(value), Str(type));
@@ -80,7 +84,9 @@ TEST_F(PasteboardClasses, OneObjectPerNameKeptByTheClass) {
     EXPECT_EQ(CFGetRetainCount(pasteboard), 1);
     EXPECT_EQ(Text(objc_msgSend(pasteboard, Sel("name"))), "org.example.objc-test.one");
     EXPECT_EQ(Named(""), nullptr);
-    EXPECT_EQ(objc_msgSend((id) objc_getClass("NSPasteboard"), Sel("pasteboardWithName:"), (id) nullptr), nullptr);
+    EXPECT_EQ(
+        objc_msgSend((id) objc_getClass("NSPasteboard"), Sel("pasteboardWithName:"), (id) nullptr),
+        nullptr);
 }
 
 TEST_F(PasteboardClasses, CocoaWritesAreCarbonFlavorsAtOnce) {
@@ -113,10 +119,11 @@ TEST_F(PasteboardClasses, CarbonWritesAreListedWithTheirCocoaNames) {
 
     carbon.PutFirstItem("public.utf8-plain-text", "x");
     EXPECT_EQ(Strings(objc_msgSend(pasteboard, Sel("types"))),
-              (std::vector<std::string>{"public.utf8-plain-text", "NSStringPboardType", "public.utf16-plain-text",
-                                        "public.utf16-external-plain-text",
-                                        "com.apple.traditional-mac-plain-text"}));
-    EXPECT_EQ(Text(objc_msgSend(pasteboard, Sel("stringForType:"), Str("NSStringPboardType"))), "x");
+              (std::vector<std::string>{
+                  "public.utf8-plain-text", "NSStringPboardType", "public.utf16-plain-text",
+                  "public.utf16-external-plain-text", "com.apple.traditional-mac-plain-text"}));
+    EXPECT_EQ(Text(objc_msgSend(pasteboard, Sel("stringForType:"), Str("NSStringPboardType"))),
+              "x");
     EXPECT_EQ(Bytes(objc_msgSend(pasteboard, Sel("dataForType:"), Str("public.utf16-plain-text"))),
               std::string("x\0", 2));
     EXPECT_EQ(objc_msgSend(pasteboard, Sel("dataForType:"), Str("public.png")), nullptr);
@@ -130,23 +137,31 @@ TEST_F(PasteboardClasses, RefusedTypeNamesRaiseAndChangeNothing) {
     EXPECT_EQ(RaisedName([&] { SetString(pasteboard, "x", ""); }), "NSInvalidArgumentException");
     EXPECT_EQ(RaisedName([&] { objc_msgSend(pasteboard, Sel("dataForType:"), (id) nullptr); }),
               "NSInvalidArgumentException");
-    EXPECT_EQ(RaisedName([&] { objc_msgSend<BOOL>(pasteboard, Sel("setData:forType:"), Str("not data"),
-                                                  Str("public.data")); }),
+    EXPECT_EQ(RaisedName([&] {
+                  objc_msgSend<BOOL>(pasteboard, Sel("setData:forType:"), Str("not data"),
+                                     Str("public.data"));
+              }),
               "NSInvalidArgumentException");
     EXPECT_EQ(Strings(objc_msgSend(pasteboard, Sel("types"))), std::vector<std::string>{});
     EXPECT_EQ(objc_msgSend<NSInteger>(pasteboard, Sel("changeCount")), count);
-    EXPECT_EQ(objc_msgSend<NSInteger>(pasteboard, Sel("declareTypes:owner:"), NewArray({}), (id) nullptr),
-              count + 1);
+    EXPECT_EQ(
+        objc_msgSend<NSInteger>(pasteboard, Sel("declareTypes:owner:"), NewArray({}), (id) nullptr),
+        count + 1);
 }
 
 TEST_F(PasteboardClasses, ItemsAreWrittenAndReadBack) {
     const id pasteboard = Named("org.example.objc-test.items");
-    const id item = objc_msgSend(objc_msgSend((id) objc_getClass("NSPasteboardItem"), Sel("alloc")), Sel("init"));
+    const id item = objc_msgSend(objc_msgSend((id) objc_getClass("NSPasteboardItem"), Sel("alloc")),
+                                 Sel("init"));
     EXPECT_TRUE(SetString(item, "one", "public.utf8-plain-text"));
-    EXPECT_TRUE(objc_msgSend<BOOL>(item, Sel("setData:forType:"), Data("\xFF\x01"), Str("com.example.bytes")));
-    EXPECT_TRUE(objc_msgSend<BOOL>(item, Sel("setPropertyList:forType:"), Str("list"), Str("com.example.list")));
-    EXPECT_FALSE(objc_msgSend<BOOL>(item, Sel("setPropertyList:forType:"), NewArray({}), Str("com.example.list")));
-    EXPECT_EQ(Text(objc_msgSend(item, Sel("propertyListForType:"), Str("com.example.list"))), "list");
+    EXPECT_TRUE(objc_msgSend<BOOL>(item, Sel("setData:forType:"), Data("\xFF\x01"),
+                                   Str("com.example.bytes")));
+    EXPECT_TRUE(objc_msgSend<BOOL>(item, Sel("setPropertyList:forType:"), Str("list"),
+                                   Str("com.example.list")));
+    EXPECT_FALSE(objc_msgSend<BOOL>(item, Sel("setPropertyList:forType:"), NewArray({}),
+                                    Str("com.example.list")));
+    EXPECT_EQ(Text(objc_msgSend(item, Sel("propertyListForType:"), Str("com.example.list"))),
+              "list");
     EXPECT_EQ(Text(objc_msgSend(item, Sel("availableTypeFromArray:"),
                                 NewArray({Str("public.png"), Str("com.example.bytes")}))),
               "com.example.bytes");
@@ -154,7 +169,8 @@ TEST_F(PasteboardClasses, ItemsAreWrittenAndReadBack) {
     // Writing needs the pasteboard, and takes only items made for it.
     EXPECT_FALSE(objc_msgSend<BOOL>(pasteboard, Sel("writeObjects:"), NewArray({item})));
     objc_msgSend<NSInteger>(pasteboard, Sel("clearContents"));
-    EXPECT_FALSE(objc_msgSend<BOOL>(pasteboard, Sel("writeObjects:"), NewArray({item, Str("text")})));
+    EXPECT_FALSE(
+        objc_msgSend<BOOL>(pasteboard, Sel("writeObjects:"), NewArray({item, Str("text")})));
     ASSERT_TRUE(objc_msgSend<BOOL>(pasteboard, Sel("writeObjects:"), NewArray({item, item})));
 
     const id items = objc_msgSend(pasteboard, Sel("pasteboardItems"));
@@ -162,9 +178,11 @@ TEST_F(PasteboardClasses, ItemsAreWrittenAndReadBack) {
     const id view = (id) CFArrayGetValueAtIndex((CFArrayRef) items, 1);
     EXPECT_EQ(Strings(objc_msgSend(view, Sel("types")))[0], "public.utf8-plain-text");
     EXPECT_EQ(Bytes(objc_msgSend(view, Sel("dataForType:"), Str("com.example.bytes"))), "\xFF\x01");
-    EXPECT_EQ(Bytes(objc_msgSend(view, Sel("propertyListForType:"), Str("com.example.bytes"))), "\xFF\x01");
+    EXPECT_EQ(Bytes(objc_msgSend(view, Sel("propertyListForType:"), Str("com.example.bytes"))),
+              "\xFF\x01");
     EXPECT_FALSE(SetString(view, "two", "public.utf8-plain-text"));
-    EXPECT_EQ(Text(objc_msgSend(view, Sel("stringForType:"), Str("public.utf8-plain-text"))), "one");
+    EXPECT_EQ(Text(objc_msgSend(view, Sel("stringForType:"), Str("public.utf8-plain-text"))),
+              "one");
     objc_release(item);
 }
 

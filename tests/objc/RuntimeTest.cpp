@@ -12,7 +12,8 @@ class Runtime : public ObjCTest {};
 TEST_F(Runtime, SelectorsAndClassesAreFoundByName) {
     EXPECT_EQ(Sel("types"), Sel("types"));
     EXPECT_NE(Sel("types"), Sel("type"));
-    EXPECT_EQ(NSSelectorFromString((CFStringRef) Str("setString:forType:")), Sel("setString:forType:"));
+    EXPECT_EQ(NSSelectorFromString((CFStringRef) Str("setString:forType:")),
+              Sel("setString:forType:"));
     EXPECT_STREQ(sel_getName(Sel("name")), "name");
 
     const Class pasteboard = NSClassFromString((CFStringRef) Str("NSPasteboard"));
@@ -25,7 +26,8 @@ TEST_F(Runtime, SelectorsAndClassesAreFoundByName) {
 
 TEST_F(Runtime, CoreFoundationObjectsAreTheirCocoaClasses) {
     const id string = Str("text");
-    const id array = objc_autorelease((id) CFArrayCreate(nullptr, nullptr, 0, &kCFTypeArrayCallBacks));
+    const id array =
+        objc_autorelease((id) CFArrayCreate(nullptr, nullptr, 0, &kCFTypeArrayCallBacks));
     const id data = objc_autorelease((id) CFDataCreate(nullptr, nullptr, 0));
     const int seven = 7;
     const id number = objc_autorelease((id) CFNumberCreate(nullptr, kCFNumberSInt32Type, &seven));
@@ -61,30 +63,35 @@ TEST_F(Runtime, ObjectsAndClassesAnswerTheRootMessages) {
     EXPECT_FALSE(objc_msgSend<BOOL>(object, Sel("respondsToSelector:"), Sel("types")));
     // A class answers its class methods and the root's instance methods.
     const id pasteboard = (id) objc_getClass("NSPasteboard");
-    EXPECT_TRUE(objc_msgSend<BOOL>(pasteboard, Sel("respondsToSelector:"), Sel("pasteboardWithName:")));
+    EXPECT_TRUE(
+        objc_msgSend<BOOL>(pasteboard, Sel("respondsToSelector:"), Sel("pasteboardWithName:")));
     EXPECT_EQ(Text(objc_msgSend(pasteboard, Sel("description"))), "NSPasteboard");
     objc_release(object);
 }
 
 TEST_F(Runtime, WrongMessagesRaiseInvalidArgument) {
     const id string = Str("text");
-    EXPECT_EQ(RaisedName([&] { objc_msgSend(string, Sel("noSuchMessage")); }), "NSInvalidArgumentException");
+    EXPECT_EQ(RaisedName([&] { objc_msgSend(string, Sel("noSuchMessage")); }),
+              "NSInvalidArgumentException");
     // The types a message is sent with must be those of the method.
-    EXPECT_EQ(RaisedName([&] { objc_msgSend<int>(string, Sel("description")); }), "NSInvalidArgumentException");
+    EXPECT_EQ(RaisedName([&] { objc_msgSend<int>(string, Sel("description")); }),
+              "NSInvalidArgumentException");
     // Strings are made by Core Foundation, not by +alloc.
     EXPECT_EQ(RaisedName([&] { objc_msgSend((id) objc_getClass("NSString"), Sel("alloc")); }),
               "NSInvalidArgumentException");
     EXPECT_EQ(RaisedName([&] { objc_msgSend(string, Sel("description")); }), "");
 
     const id exception = objc_exception_try([&] { objc_msgSend(string, Sel("noSuchMessage")); });
-    EXPECT_TRUE(Text(objc_msgSend(exception, Sel("reason")))
-                    .starts_with("-[NSString noSuchMessage]: unrecognized selector sent to instance 0x"));
+    EXPECT_TRUE(
+        Text(objc_msgSend(exception, Sel("reason")))
+            .starts_with("-[NSString noSuchMessage]: unrecognized selector sent to instance 0x"));
     objc_release(exception);
 }
 
 TEST_F(Runtime, GuardCatchesRaisedExceptionsOnly) {
-    const id made = objc_msgSend((id) objc_getClass("NSException"), Sel("exceptionWithName:reason:userInfo:"),
-                                 Str("MyException"), Str("because"), (id) nullptr);
+    const id made =
+        objc_msgSend((id) objc_getClass("NSException"), Sel("exceptionWithName:reason:userInfo:"),
+                     Str("MyException"), Str("because"), (id) nullptr);
     const id caught = objc_exception_try([&] { objc_msgSend<void>(made, Sel("raise")); });
     EXPECT_EQ(caught, made);
     EXPECT_EQ(Text(objc_msgSend(caught, Sel("description"))), "because");
@@ -95,13 +102,16 @@ TEST_F(Runtime, GuardCatchesRaisedExceptionsOnly) {
 
 TEST_F(Runtime, ArraysHandOutTheirElementsInOrder) {
     const void* values[] = {Str("a"), Str("b"), Str("c")};
-    const id array = objc_autorelease((id) CFArrayCreate(nullptr, values, 3, &kCFTypeArrayCallBacks));
+    const id array =
+        objc_autorelease((id) CFArrayCreate(nullptr, values, 3, &kCFTypeArrayCallBacks));
     id slots[3] = {};
     objc_msgSend<void>(array, Sel("getObjects:range:"), slots, NSMakeRange(1, 2));
     EXPECT_EQ(slots[0], values[1]);
     EXPECT_EQ(slots[1], values[2]);
     EXPECT_EQ(slots[2], nullptr);
-    EXPECT_EQ(RaisedName([&] { objc_msgSend<void>(array, Sel("getObjects:range:"), slots, NSMakeRange(2, 2)); }),
+    EXPECT_EQ(RaisedName([&] {
+                  objc_msgSend<void>(array, Sel("getObjects:range:"), slots, NSMakeRange(2, 2));
+              }),
               "NSRangeException");
 }
 

@@ -8,8 +8,8 @@
 #include "platform/corefoundation/UTTagClasses.h"
 #include "platform/launchservices/UTType.h"
 #include "platform/pasteboard/CocoaTypes.h"
-#include "platform/pasteboard/Pasteboard.h"
 #include "platform/pasteboard/NSPasteboardMBS.h"
+#include "platform/pasteboard/Pasteboard.h"
 
 namespace {
 
@@ -24,19 +24,21 @@ struct NameCase {
 
 class CocoaTypeName : public testing::TestWithParam<NameCase> {};
 
-TEST_P(CocoaTypeName, BecomesItsUTI) { EXPECT_EQ(UTIForCocoaType(GetParam().name), GetParam().uti); }
+TEST_P(CocoaTypeName, BecomesItsUTI) {
+    EXPECT_EQ(UTIForCocoaType(GetParam().name), GetParam().uti);
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    CocoaTypes, CocoaTypeName,
-    testing::Values(
-        NameCase{"NSStringPboardType", "public.utf8-plain-text"},
-        NameCase{"Apple PDF pasteboard type", "com.adobe.pdf"},
-        NameCase{"NSFilenamesPboardType", kFilenamesUTI},
-        NameCase{"CorePasteboardFlavorType 0x54455854", "com.apple.traditional-mac-plain-text"},
-        NameCase{"CorePasteboardFlavorType 0x52544620", "public.rtf"},
-        NameCase{"public.file-url", "public.file-url"},
-        NameCase{"com.example.My-Type2", "com.example.My-Type2"},
-        NameCase{"caf\xC3\xA9.menu", "caf\xC3\xA9.menu"}));
+INSTANTIATE_TEST_SUITE_P(CocoaTypes, CocoaTypeName,
+                         testing::Values(NameCase{"NSStringPboardType", "public.utf8-plain-text"},
+                                         NameCase{"Apple PDF pasteboard type", "com.adobe.pdf"},
+                                         NameCase{"NSFilenamesPboardType", kFilenamesUTI},
+                                         NameCase{"CorePasteboardFlavorType 0x54455854",
+                                                  "com.apple.traditional-mac-plain-text"},
+                                         NameCase{"CorePasteboardFlavorType 0x52544620",
+                                                  "public.rtf"},
+                                         NameCase{"public.file-url", "public.file-url"},
+                                         NameCase{"com.example.My-Type2", "com.example.My-Type2"},
+                                         NameCase{"caf\xC3\xA9.menu", "caf\xC3\xA9.menu"}));
 
 // Names that are neither declared, nor a flavor-type name, nor a well-formed identifier
 // become the dynamic identifier of the Cocoa name itself.

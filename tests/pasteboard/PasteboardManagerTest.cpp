@@ -43,7 +43,8 @@ std::vector<std::string> FlavorTypes(PasteboardRef pasteboard, PasteboardItemID 
     auto owned = Own(types);
     std::vector<std::string> result;
     for (CFIndex i = 0; i < CFArrayGetCount(types); ++i) {
-        result.push_back(CFStringToUTF8(static_cast<CFStringRef>(CFArrayGetValueAtIndex(types, i))));
+        result.push_back(
+            CFStringToUTF8(static_cast<CFStringRef>(CFArrayGetValueAtIndex(types, i))));
     }
     return result;
 }
@@ -84,7 +85,8 @@ TEST(PasteboardManager, TwoReferencesToOneNameSeeEachOthersWrites) {
     const std::string hello = "Hello";
     const std::string empty;
     ASSERT_EQ(Put(writer.get(), Item(1), "public.utf8-plain-text", &hello), 0);
-    ASSERT_EQ(Put(writer.get(), Item(1), "com.example.empty", &empty, kPasteboardFlavorSenderOnly), 0);
+    ASSERT_EQ(Put(writer.get(), Item(1), "com.example.empty", &empty, kPasteboardFlavorSenderOnly),
+              0);
 
     EXPECT_EQ(PasteboardSynchronize(reader.get()), kPasteboardModified);
     EXPECT_EQ(PasteboardSynchronize(reader.get()), 0u);
@@ -95,18 +97,20 @@ TEST(PasteboardManager, TwoReferencesToOneNameSeeEachOthersWrites) {
     ASSERT_EQ(PasteboardGetItemIdentifier(reader.get(), 1, &item), 0);
     EXPECT_EQ(item, Item(1));
     EXPECT_EQ(FlavorTypes(reader.get(), item),
-              (std::vector<std::string>{"public.utf8-plain-text", "com.example.empty",
-                                        "public.utf16-plain-text",
-                                        "public.utf16-external-plain-text",
-                                        "com.apple.traditional-mac-plain-text"}));
+              (std::vector<std::string>{
+                  "public.utf8-plain-text", "com.example.empty", "public.utf16-plain-text",
+                  "public.utf16-external-plain-text", "com.apple.traditional-mac-plain-text"}));
     EXPECT_EQ(FlavorData(reader.get(), item, "public.utf8-plain-text"), "Hello");
     EXPECT_EQ(FlavorData(reader.get(), item, "com.example.empty"), "");
     EXPECT_EQ(FlavorData(reader.get(), item, "com.apple.traditional-mac-plain-text"), "Hello");
 
     PasteboardFlavorFlags flags = 0;
-    ASSERT_EQ(PasteboardGetItemFlavorFlags(reader.get(), item, S("com.example.empty").get(), &flags), 0);
+    ASSERT_EQ(
+        PasteboardGetItemFlavorFlags(reader.get(), item, S("com.example.empty").get(), &flags), 0);
     EXPECT_EQ(flags, kPasteboardFlavorSenderOnly);
-    ASSERT_EQ(PasteboardGetItemFlavorFlags(reader.get(), item, S("public.utf16-plain-text").get(), &flags), 0);
+    ASSERT_EQ(PasteboardGetItemFlavorFlags(reader.get(), item, S("public.utf16-plain-text").get(),
+                                           &flags),
+              0);
     EXPECT_EQ(flags, kPasteboardFlavorSystemTranslated);
 }
 
@@ -163,7 +167,8 @@ TEST(PasteboardManager, PromisedFlavorsAreKeptWhenAskedFor) {
     ASSERT_EQ(Put(owner.get(), Item(5), "com.example.b", nullptr), 0);
 
     PasteboardFlavorFlags flags = 0;
-    ASSERT_EQ(PasteboardGetItemFlavorFlags(reader.get(), Item(5), S("com.example.a").get(), &flags), 0);
+    ASSERT_EQ(PasteboardGetItemFlavorFlags(reader.get(), Item(5), S("com.example.a").get(), &flags),
+              0);
     EXPECT_EQ(flags, kPasteboardFlavorPromised);
     EXPECT_EQ(FlavorData(reader.get(), Item(5), "com.example.a", noPasteboardPromiseKeeperErr),
               "<none>");

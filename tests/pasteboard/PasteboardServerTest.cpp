@@ -168,7 +168,8 @@ TEST_P(PlainTextTranslation, FollowsTheWrittenFlavors) {
     const TranslationCase& c = GetParam();
     auto client = Client::ConnectUnique();
     client->Clear();
-    for (const auto& [type, bytes] : c.written) ASSERT_EQ(client->PutFlavor(1, type, B(bytes), 0), 0);
+    for (const auto& [type, bytes] : c.written)
+        ASSERT_EQ(client->PutFlavor(1, type, B(bytes), 0), 0);
 
     decltype(Listing(*client, 1)) expected;
     for (const auto& [type, bytes] : c.written) expected.emplace_back(type, bytes, 0);
@@ -187,9 +188,16 @@ INSTANTIATE_TEST_SUITE_P(
                          {kExternal, "\xFF\xFEH\0\xE9\0\r\0\n\0"s},
                          {kMacRoman, "H\x8E\r\n"}}},
         TranslationCase{"MacRomanQuestionMark",
-                        {{kUTF8, "a\xE2\x86\x92" "b"}},
-                        {{kUTF16, "a\0\x92\x21" "b\0"s},
-                         {kExternal, "\xFF\xFE" "a\0\x92\x21" "b\0"s},
+                        {{kUTF8,
+                          "a\xE2\x86\x92"
+                          "b"}},
+                        {{kUTF16,
+                          "a\0\x92\x21"
+                          "b\0"s},
+                         {kExternal,
+                          "\xFF\xFE"
+                          "a\0\x92\x21"
+                          "b\0"s},
                          {kMacRoman, "a?b"}}},
         TranslationCase{"FromUTF16LE",
                         {{kUTF16, "H\0i\0"s}},
@@ -208,7 +216,10 @@ INSTANTIATE_TEST_SUITE_P(
                         {{kUTF8, "\xC3\xA9"}, {kUTF16, "\xE9\0"s}, {kExternal, "\xFF\xFE\xE9\0"s}}},
         TranslationCase{"FirstPlainTextWrittenIsTheSource",
                         {{"public.rtf", "{\\rtf1}"}, {kUTF16, "A\0"s}, {kMacRoman, "B"}},
-                        {{kUTF8, "A"}, {kExternal, "\xFF\xFE" "A\0"s}}},
+                        {{kUTF8, "A"},
+                         {kExternal,
+                          "\xFF\xFE"
+                          "A\0"s}}},
         // No text, no translations: each would hold nothing, or a byte order mark alone.
         TranslationCase{"EmptyTextGivesNone", {{kUTF8, ""}}, {}},
         TranslationCase{"ByteOrderMarkAloneGivesNone", {{kExternal, "\xFF\xFE"}}, {}},

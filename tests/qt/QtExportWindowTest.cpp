@@ -1,14 +1,6 @@
 // The window's export as the user lives it: the event loop keeps running, the progress dialog
 // can stop the export, and failures say which file and why.
 
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
-#include <string>
-#include <vector>
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,6 +8,13 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "QtTestSupport.h"
 #include "samplestore/SampleStore.h"
@@ -56,7 +55,8 @@ protected:
         options.projects = 4;
         options.imageBytesMin = 64;
         options.imageBytesMax = 256;
-        samplestore::WriteSampleStore(testing_support::TestStore::PathInHome(sHome->Path()), options);
+        samplestore::WriteSampleStore(testing_support::TestStore::PathInHome(sHome->Path()),
+                                      options);
     }
     static void TearDownTestSuite() {
         delete sHome;
@@ -92,7 +92,8 @@ TEST_F(QtExportWindowTest, TheEventLoopRunsThroughoutAnExportAndTheProgressDialo
     // Fired in the first half of the export and in the second.
     EXPECT_LT(valuesSeen.front(), 500);
     EXPECT_GE(valuesSeen.back(), 500);
-    EXPECT_NE(labelsSeen.back().find(" of " + std::to_string(kClippings) + " clippings saved"), std::string::npos)
+    EXPECT_NE(labelsSeen.back().find(" of " + std::to_string(kClippings) + " clippings saved"),
+              std::string::npos)
         << labelsSeen.back();
     EXPECT_NE(labelsSeen.back().find(", project \""), std::string::npos) << labelsSeen.back();
 }
@@ -125,7 +126,8 @@ TEST_F(QtExportWindowTest, CancelOrClosingTheWindowStopsAfterAClippingWithOneMes
         ASSERT_EQ(user.messages.size(), 2u);
         const std::string& stopped = user.messages[1];
         ASSERT_TRUE(stopped.starts_with("Export stopped: ")) << stopped;
-        EXPECT_TRUE(stopped.ends_with(" of " + std::to_string(kClippings) + " clippings saved")) << stopped;
+        EXPECT_TRUE(stopped.ends_with(" of " + std::to_string(kClippings) + " clippings saved"))
+            << stopped;
         const long saved = std::stol(stopped.substr(std::strlen("Export stopped: ")));
         EXPECT_GT(saved, 0);
         EXPECT_LT(saved, kClippings);
@@ -133,7 +135,8 @@ TEST_F(QtExportWindowTest, CancelOrClosingTheWindowStopsAfterAClippingWithOneMes
         // Each clipping written is complete and the same, byte for byte, as in the whole run.
         long clippings = 0;
         for (const auto& entry : fs::recursive_directory_iterator(destination.Path()))
-            clippings += entry.path().extension() == ".snipping" && fs::exists(entry.path() / "properties.json");
+            clippings += entry.path().extension() == ".snipping" &&
+                         fs::exists(entry.path() / "properties.json");
         EXPECT_EQ(clippings, saved);
         for (const auto& [path, bytes] : FilesBelow(destination.Path())) {
             const auto same = wholeFiles.find(path);
@@ -152,7 +155,8 @@ TEST(QtExportWindow, AMissingStoreIsAWarningThatSaysHowToConvertACopiedStore) {
         ASSERT_EQ(user.messages.size(), 1u);
         EXPECT_TRUE(user.messages[0].ends_with("/Pastello.pl5 does not exist")) << user.messages[0];
         EXPECT_EQ(user.messageIcons, std::vector{QMessageBox::Warning});
-        EXPECT_NE(user.informativeTexts[0].find("open the store file with Pastello Converter from the file manager"),
+        EXPECT_NE(user.informativeTexts[0].find(
+                      "open the store file with Pastello Converter from the file manager"),
                   std::string::npos)
             << user.informativeTexts[0];
         EXPECT_NE(user.informativeTexts[0].find("\"pastello-converter STORE\""), std::string::npos);

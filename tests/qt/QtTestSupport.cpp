@@ -1,9 +1,5 @@
 #include "QtTestSupport.h"
 
-#include <chrono>
-#include <cstdlib>
-#include <stdexcept>
-
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -16,6 +12,9 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QTextDocument>
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
 
 namespace qttest {
 
@@ -81,8 +80,8 @@ std::ostream& operator<<(std::ostream& out, const ShownSettings& shown) {
     return out << '"' << shown.title << "\" " << shown.width << 'x' << shown.height << " min "
                << shown.minWidth << 'x' << shown.minHeight << " max " << shown.maxWidth << 'x'
                << shown.maxHeight << " close " << shown.closeButton << " minimize "
-               << shown.minimizeButton << " maximize " << shown.maximizeButton
-               << " full screen " << shown.fullScreen << " menu bar " << shown.menuBarVisible;
+               << shown.minimizeButton << " maximize " << shown.maximizeButton << " full screen "
+               << shown.fullScreen << " menu bar " << shown.menuBarVisible;
 }
 
 ShownSettings SettingsOf(QMainWindow& window) {
@@ -101,19 +100,17 @@ ShownSettings SettingsOf(QMainWindow& window) {
             window.menuBar()->isVisible()};
 }
 
-const ShownSettings kDocumentWindow = {
-    "Untitled", 600, 400, 64, 64, 32000, 32000, true, true, false, false, true};
+const ShownSettings kDocumentWindow = {"Untitled", 600,  400,  64,    64,    32000,
+                                       32000,      true, true, false, false, true};
 
 std::ostream& operator<<(std::ostream& out, const MenuRow& row) {
     return out << row.menu << " | " << row.caption << " | " << row.shortcut;
 }
 
 const std::vector<MenuRow> kStandardMenus = {
-    {"&File", "&Quit", "Ctrl+Q"},     {"&Edit", "&Undo", "Ctrl+Z"},
-    {"&Edit", "-", ""},               {"&Edit", "Cu&t", "Ctrl+X"},
-    {"&Edit", "&Copy", "Ctrl+C"},     {"&Edit", "&Paste", "Ctrl+V"},
-    {"&Edit", "&Delete", ""},         {"&Edit", "-", ""},
-    {"&Edit", "Select &All", "Ctrl+A"},
+    {"&File", "&Quit", "Ctrl+Q"}, {"&Edit", "&Undo", "Ctrl+Z"}, {"&Edit", "-", ""},
+    {"&Edit", "Cu&t", "Ctrl+X"},  {"&Edit", "&Copy", "Ctrl+C"}, {"&Edit", "&Paste", "Ctrl+V"},
+    {"&Edit", "&Delete", ""},     {"&Edit", "-", ""},           {"&Edit", "Select &All", "Ctrl+A"},
 };
 
 std::vector<MenuRow> ShownMenus(QMainWindow& window) {

@@ -3,15 +3,14 @@
 // offscreen platform, a window whose open handler the test gives, and a stand-in user who
 // answers the modal dialogs.
 
+#include <QMessageBox>
+#include <QString>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
-
-#include <QMessageBox>
-#include <QString>
-#include <QTimer>
 
 #include "platform/framework/qt/QtUserInterface.h"
 

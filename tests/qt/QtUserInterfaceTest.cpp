@@ -1,8 +1,3 @@
-#include <optional>
-#include <stdexcept>
-#include <string>
-#include <vector>
-
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -15,6 +10,10 @@
 #include <QPalette>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "QtTestSupport.h"
 

@@ -1,5 +1,7 @@
 // The program's own window, menus and start-up on the Qt back end.
 
+#include <gtest/gtest.h>
+
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -9,8 +11,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "QtTestSupport.h"
 #include "shell/App.h"
@@ -123,9 +123,10 @@ TEST(QtChooseUserInterface, TheWindowComesWithADisplayThatAnswersAndTheTerminalO
         bool window;
     };
     // ":97" names an X server that is not there, "wayland-0" a socket that is not there.
-    for (const Case& c : {Case{nullptr, "wayland-7", false, true}, Case{":97", "wayland-7", false, true},
-                          Case{nullptr, "wayland-7", true, false}, Case{":97", "wayland-0", false, false},
-                          Case{nullptr, nullptr, false, false}, Case{"", "", false, false}}) {
+    for (const Case& c :
+         {Case{nullptr, "wayland-7", false, true}, Case{":97", "wayland-7", false, true},
+          Case{nullptr, "wayland-7", true, false}, Case{":97", "wayland-0", false, false},
+          Case{nullptr, nullptr, false, false}, Case{"", "", false, false}}) {
         EnvironmentOverride display("DISPLAY", c.display);
         EnvironmentOverride wayland("WAYLAND_DISPLAY", c.waylandDisplay);
         CommandLine commandLine;
@@ -140,7 +141,8 @@ TEST(QtChooseUserInterface, TheWindowComesWithADisplayThatAnswersAndTheTerminalO
     EnvironmentOverride wayland("WAYLAND_DISPLAY", "wayland-7");
     CommandLine commandLine;
     commandLine.output = "out";
-    EXPECT_EQ(dynamic_cast<framework::QtUserInterface*>(MakeUserInterface(commandLine).get()), nullptr);
+    EXPECT_EQ(dynamic_cast<framework::QtUserInterface*>(MakeUserInterface(commandLine).get()),
+              nullptr);
 }
 
 }  // namespace

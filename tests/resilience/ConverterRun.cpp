@@ -1,7 +1,8 @@
 #include "ConverterRun.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,7 +27,8 @@ namespace fs = std::filesystem;
 namespace resilience {
 namespace {
 
-const std::string kPrompt = "Now choose a folder where you want the Pastello clips saved to\u2026\nFolder: ";
+const std::string kPrompt =
+    "Now choose a folder where you want the Pastello clips saved to\u2026\nFolder: ";
 const std::string kFailed = "Export failed: ";
 
 // The environment of the child: this one, with HOME (and TMPDIR when given) replaced and no
@@ -61,7 +63,8 @@ std::string ContentHash(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
     std::uint64_t hash = 14695981039346656037ull;
     std::vector<char> buffer(1 << 20);
-    while (file.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || file.gcount() > 0) {
+    while (file.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) ||
+           file.gcount() > 0) {
         for (std::streamsize i = 0; i < file.gcount(); ++i) {
             hash ^= static_cast<unsigned char>(buffer[static_cast<std::size_t>(i)]);
             hash *= 1099511628211ull;
@@ -77,7 +80,8 @@ ConverterProcess::ConverterProcess(const std::string& home, RunOptions options)
     const std::string in = mIO.Path() + "/in", out = mIO.Path() + "/out", err = mIO.Path() + "/err";
     testing_support::WriteFile(in, mOptions.input);
     int heldInput[2] = {-1, -1};
-    if (mOptions.holdInput && ::pipe2(heldInput, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    if (mOptions.holdInput && ::pipe2(heldInput, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
 
     // Everything the child needs is made before the fork: after it only system calls run.
     const std::vector<std::string> environment = ChildEnvironment(home, mOptions.temporaryFolder);
@@ -95,8 +99,8 @@ ConverterProcess::ConverterProcess(const std::string& home, RunOptions options)
         const int input = mOptions.holdInput ? heldInput[0] : ::open(in.c_str(), O_RDONLY);
         const int output = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int errors = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (input < 0 || output < 0 || errors < 0 || ::dup2(input, 0) < 0 || ::dup2(output, 1) < 0 ||
-            ::dup2(errors, 2) < 0 || ::chdir(home.c_str()) != 0)
+        if (input < 0 || output < 0 || errors < 0 || ::dup2(input, 0) < 0 ||
+            ::dup2(output, 1) < 0 || ::dup2(errors, 2) < 0 || ::chdir(home.c_str()) != 0)
             ::_exit(126);
         if (limit && ::setrlimit(RLIMIT_FSIZE, &fileSize) != 0) ::_exit(126);
         ::execve(argv[0], argv, envp.data());
@@ -177,7 +181,8 @@ std::string Sandbox::RunChecked(RunOptions options) const {
 std::string Sandbox::OutsideDestination() const {
     std::map<std::string, std::string> entries;
     std::error_code error;
-    for (fs::recursive_directory_iterator it(Root(), error), end; !error && it != end; it.increment(error)) {
+    for (fs::recursive_directory_iterator it(Root(), error), end; !error && it != end;
+         it.increment(error)) {
         const std::string name = fs::relative(it->path(), Root()).string();
         if (name.rfind("dest/", 0) == 0) {
             it.disable_recursion_pending();
@@ -206,10 +211,12 @@ std::string ExportMessage(const RunResult& run) {
 }
 
 bool IsExportFailureMessage(const std::string& message) {
-    static const std::set<std::string> kFixed = {
-        "Unknown error", "An exception occured", "Can't create snipset folder",
-        "Can't create snipping folder", "Failed to write alias record",
-        "Failed to write properties file"};
+    static const std::set<std::string> kFixed = {"Unknown error",
+                                                 "An exception occured",
+                                                 "Can't create snipset folder",
+                                                 "Can't create snipping folder",
+                                                 "Failed to write alias record",
+                                                 "Failed to write properties file"};
     static const std::regex kNumbered("Failed to write [0-9]{2,}|Can't delete existing folder .+");
     return kFixed.count(message) > 0 || std::regex_match(message, kNumbered);
 }
@@ -217,7 +224,8 @@ bool IsExportFailureMessage(const std::string& message) {
 std::string Describe(const RunResult& run) {
     std::ostringstream text;
     text << "exited " << run.exited << ", code " << run.exitCode << ", signal " << run.signal
-         << ", timed out " << run.timedOut << "\noutput: " << run.output << "\nerrors: " << run.errors;
+         << ", timed out " << run.timedOut << "\noutput: " << run.output
+         << "\nerrors: " << run.errors;
     return text.str();
 }
 

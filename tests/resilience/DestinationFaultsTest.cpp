@@ -74,7 +74,7 @@ TEST(DestinationFaultTest, OldFolderThatCannotGoStopsTheExportAfterTheProjectsBe
 // holds something bigger.
 struct FullCase {
     const char* label;
-    std::string type;         // a second flavor of the second clipping
+    std::string type;  // a second flavor of the second clipping
     std::string bytes;
     std::string application;  // the second clipping's application, in its properties file
     std::string message;
@@ -111,9 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
         FullCase{"PropertiesFile", "public.tiff", "TIFF", std::string(100 * 1024, 'a'),
                  "Failed to write properties file",
                  kTextFile + "\n02 ('TIFF', public.tiff).tiff\n"
-                 "03 ('utxt', public.utf16-plain-text, UTF-16).txt\n"
-                 "04 ('ut16', public.utf16-external-plain-text, UTF-16LE).txt\n"
-                 "05 ('TEXT', com.apple.traditional-mac-plain-text, macintosh).txt\n"}),
+                             "03 ('utxt', public.utf16-plain-text, UTF-16).txt\n"
+                             "04 ('ut16', public.utf16-external-plain-text, UTF-16LE).txt\n"
+                             "05 ('TEXT', com.apple.traditional-mac-plain-text, macintosh).txt\n"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(DestinationFaultTest, LinksInAnOldProjectFolderGoWithoutWhatTheyPointTo) {
@@ -135,8 +135,9 @@ TEST(DestinationFaultTest, LinksInAnOldProjectFolderGoWithoutWhatTheyPointTo) {
     fs::create_directory_symlink(outside + "/folder", box.Destination() + "/Other.snipset");
 
     EXPECT_EQ(box.RunChecked(), "");  // the folder outside is checked unchanged, too
-    EXPECT_EQ(ListTree(box.Destination(), 2), "Other.snipset/\nOther.snipset/01 (\"c\").snipping/\n"
-                                              "Work.snipset/\nWork.snipset/01 (\"c\").snipping/\n");
+    EXPECT_EQ(ListTree(box.Destination(), 2),
+              "Other.snipset/\nOther.snipset/01 (\"c\").snipping/\n"
+              "Work.snipset/\nWork.snipset/01 (\"c\").snipping/\n");
     EXPECT_TRUE(IsComplete(old + "/01 (\"c\").snipping", "work"));
     EXPECT_TRUE(IsComplete(box.Destination() + "/Other.snipset/01 (\"c\").snipping", "other"));
 }

@@ -31,7 +31,8 @@ TEST_P(HostileNameTest, StaysInsideTheDestination) {
     Sandbox box;
     {
         TestStore store(box.StorePath());
-        const auto clipping = store.AddClipping(store.AddProject(name.project), name.clipping, name.application);
+        const auto clipping =
+            store.AddClipping(store.AddProject(name.project), name.clipping, name.application);
         store.AddFlavor(clipping, name.type, "text");
     }
     EXPECT_EQ(box.RunChecked(), name.message);
@@ -44,23 +45,24 @@ const std::string kLong(300, 'n');
 INSTANTIATE_TEST_SUITE_P(
     Names, HostileNameTest,
     ::testing::Values(
-        NameCase{"Separators", "../escape", "../escape", kText, "App",
-                 "", "\u2022.-escape.snipset/\n\u2022.-escape.snipset/01 (\"..:escape\").snipping/\n"},
-        NameCase{"DotDot", "..", "..", kText, "App",
-                 "", "\u2022..snipset/\n\u2022..snipset/01 (\"..\").snipping/\n"},
+        NameCase{"Separators", "../escape", "../escape", kText, "App", "",
+                 "\u2022.-escape.snipset/\n\u2022.-escape.snipset/01 (\"..:escape\").snipping/\n"},
+        NameCase{"DotDot", "..", "..", kText, "App", "",
+                 "\u2022..snipset/\n\u2022..snipset/01 (\"..\").snipping/\n"},
         NameCase{"NulInProject", "a\0/../b"s, "c", kText, "App", "Can't create snipset folder", ""},
-        NameCase{"NulInClipping", "Work", "a\0/../b"s, kText, "App",
-                 "Can't create snipping folder", "Work.snipset/\n"},
+        NameCase{"NulInClipping", "Work", "a\0/../b"s, kText, "App", "Can't create snipping folder",
+                 "Work.snipset/\n"},
         // Cut to the 255 bytes of a name, suffix and quotes kept whole.
         NameCase{"LongProject", kLong, "c", kText, "App", "",
                  std::string(247, 'n') + ".snipset/\n" + std::string(247, 'n') +
                      ".snipset/01 (\"c\").snipping/\n"},
         NameCase{"LongClipping", "Work", kLong, kText, "App", "",
                  "Work.snipset/\nWork.snipset/01 (\"" + std::string(239, 'n') + "\").snipping/\n"},
-        NameCase{"NotUTF8", "\xff\xfe/\xc0", "\xff/\xfe", kText, "\xc0\xff",
-                 "", "\ufffd\ufffd-\ufffd.snipset/\n\ufffd\ufffd-\ufffd.snipset/01 (\"\ufffd:\ufffd\").snipping/\n"},
-        NameCase{"HostileTypeAndApplication", "Work", "c", "../../escape\0/x"s, "a\0/../b"s,
-                 "", "Work.snipset/\nWork.snipset/01 (\"c\").snipping/\n"}),
+        NameCase{"NotUTF8", "\xff\xfe/\xc0", "\xff/\xfe", kText, "\xc0\xff", "",
+                 "\ufffd\ufffd-\ufffd.snipset/\n\ufffd\ufffd-\ufffd.snipset/01 "
+                 "(\"\ufffd:\ufffd\").snipping/\n"},
+        NameCase{"HostileTypeAndApplication", "Work", "c", "../../escape\0/x"s, "a\0/../b"s, "",
+                 "Work.snipset/\nWork.snipset/01 (\"c\").snipping/\n"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

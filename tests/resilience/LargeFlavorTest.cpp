@@ -1,6 +1,7 @@
 // A flavor of 200 MB, as a large image on a user's clipboard makes one: it is written whole.
 
 #include <gtest/gtest.h>
+
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -27,7 +28,8 @@ constexpr int kFlavorBytes = 200 * 1024 * 1024;
     sqlite3_blob* blob = nullptr;
     if (sqlite3_blob_open(db.get(), "main", "ZPASTEBOARD", "ZCONTENTS", 1, 0, &blob) != SQLITE_OK)
         return ::testing::AssertionFailure() << sqlite3_errmsg(db.get());
-    const std::unique_ptr<sqlite3_blob, decltype(&sqlite3_blob_close)> contents(blob, sqlite3_blob_close);
+    const std::unique_ptr<sqlite3_blob, decltype(&sqlite3_blob_close)> contents(blob,
+                                                                                sqlite3_blob_close);
     const int size = sqlite3_blob_bytes(blob);
     if (static_cast<std::uintmax_t>(size) != fs::file_size(path))
         return ::testing::AssertionFailure() << "the file has " << fs::file_size(path) << " bytes";
@@ -49,13 +51,16 @@ void FillFirstFlavor(const std::string& store) {
     sqlite3_open_v2(store.c_str(), &opened, SQLITE_OPEN_READWRITE, nullptr);
     const std::unique_ptr<sqlite3, decltype(&sqlite3_close)> db(opened, sqlite3_close);
     sqlite3_blob* blob = nullptr;
-    ASSERT_EQ(sqlite3_blob_open(db.get(), "main", "ZPASTEBOARD", "ZCONTENTS", 1, 1, &blob), SQLITE_OK);
-    const std::unique_ptr<sqlite3_blob, decltype(&sqlite3_blob_close)> contents(blob, sqlite3_blob_close);
+    ASSERT_EQ(sqlite3_blob_open(db.get(), "main", "ZPASTEBOARD", "ZCONTENTS", 1, 1, &blob),
+              SQLITE_OK);
+    const std::unique_ptr<sqlite3_blob, decltype(&sqlite3_blob_close)> contents(blob,
+                                                                                sqlite3_blob_close);
     std::mt19937 random(7);
     std::string piece(1 << 20, '\0');
     for (int offset = 0; offset < kFlavorBytes; offset += static_cast<int>(piece.size())) {
         for (char& byte : piece) byte = static_cast<char>(random());
-        ASSERT_EQ(sqlite3_blob_write(blob, piece.data(), static_cast<int>(piece.size()), offset), SQLITE_OK);
+        ASSERT_EQ(sqlite3_blob_write(blob, piece.data(), static_cast<int>(piece.size()), offset),
+                  SQLITE_OK);
     }
 }
 
@@ -64,9 +69,11 @@ TEST(LargeFlavorTest, IsWrittenWhole) {
     {
         testing_support::TestStore store(box.StorePath());
         const auto clipping = store.AddClipping(store.AddProject("Big"), "c");
-        store.Execute("INSERT INTO ZPASTEBOARD (Z_ENT, Z_OPT, ZTRANSACTION, ZCONTENTSTYPE, ZCONTENTS) "
-                      "VALUES (3, 1, " + std::to_string(clipping) + ", 'public.tiff', zeroblob(" +
-                      std::to_string(kFlavorBytes) + "))");
+        store.Execute(
+            "INSERT INTO ZPASTEBOARD (Z_ENT, Z_OPT, ZTRANSACTION, ZCONTENTSTYPE, ZCONTENTS) "
+            "VALUES (3, 1, " +
+            std::to_string(clipping) + ", 'public.tiff', zeroblob(" + std::to_string(kFlavorBytes) +
+            "))");
     }
     FillFirstFlavor(box.StorePath());
     EXPECT_EQ(box.RunChecked(), "");

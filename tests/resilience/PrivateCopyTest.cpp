@@ -3,6 +3,7 @@
 // run left is removed by the next one.
 
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,9 +30,11 @@ void StoreReadThroughACopy(const Sandbox& box, const std::string& clippingName =
     TestStore writer(original);
     writer.Execute("PRAGMA journal_mode=WAL");
     writer.Execute("PRAGMA wal_autocheckpoint=0");
-    writer.AddFlavor(writer.AddClipping(writer.AddProject("Work"), clippingName), "public.utf8-plain-text", "x");
+    writer.AddFlavor(writer.AddClipping(writer.AddProject("Work"), clippingName),
+                     "public.utf8-plain-text", "x");
     fs::create_directories(box.StoreFolder());
-    for (const std::string suffix : {"", "-wal"}) fs::copy_file(original + suffix, box.StorePath() + suffix);
+    for (const std::string suffix : {"", "-wal"})
+        fs::copy_file(original + suffix, box.StorePath() + suffix);
 }
 
 // Waits until the run tells the user to choose a destination, which it does with the store
@@ -60,12 +63,13 @@ TEST_P(StopWhileReadingACopyTest, LeavesNothingInTheTemporaryDirectory) {
     EXPECT_EQ(ListTree(box.Temporary()), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Signal, StopWhileReadingACopyTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+INSTANTIATE_TEST_SUITE_P(Signal, StopWhileReadingACopyTest,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 TEST(PrivateCopyTest, GoesWithAFailedExport) {
     Sandbox box;
-    StoreReadThroughACopy(box, std::string("a\0b", 3));  // a name no folder can have
+    StoreReadThroughACopy(box, std::string("a\0b", 3));           // a name no folder can have
     EXPECT_EQ(box.RunChecked(), "Can't create snipping folder");  // checks the empty TMPDIR too
 }
 
@@ -83,24 +87,25 @@ TEST(PrivateCopyTest, CopyOfAKilledRunIsRemovedByTheNext) {
     const std::string dead = std::to_string(EndedProcess());
     const std::string alive = std::to_string(::getpid());
     const std::string temporary = box.Temporary() + "/";
-    for (const std::string& folder : {"pastello-converter-" + dead + "-a1B2c3",
-                                     "pastello-converter-" + alive + "-a1B2c3",
-                                     "pastello-converter-" + dead + "-a1B2c",
-                                     "other-" + dead + "-a1B2c3"}) {
+    for (const std::string& folder :
+         {"pastello-converter-" + dead + "-a1B2c3", "pastello-converter-" + alive + "-a1B2c3",
+          "pastello-converter-" + dead + "-a1B2c", "other-" + dead + "-a1B2c3"}) {
         fs::create_directories(temporary + folder + "/inner");
         testing_support::WriteFile(temporary + folder + "/inner/store", "copy");
     }
     // A link named as a copy: the link may go, never what it points to.
     fs::create_directories(box.Root() + "/outside");
     testing_support::WriteFile(box.Root() + "/outside/keep", "keep");
-    fs::create_directory_symlink(box.Root() + "/outside", temporary + "pastello-converter-" + dead + "-Link00");
+    fs::create_directory_symlink(box.Root() + "/outside",
+                                 temporary + "pastello-converter-" + dead + "-Link00");
 
     const RunResult run = box.Run();
     EXPECT_TRUE(run.exited && run.exitCode == 0) << Describe(run);
     EXPECT_EQ(ExportMessage(run), "");
     EXPECT_FALSE(fs::exists(temporary + "pastello-converter-" + dead + "-a1B2c3"));
-    for (const std::string& kept : {"pastello-converter-" + alive + "-a1B2c3",
-                                   "pastello-converter-" + dead + "-a1B2c", "other-" + dead + "-a1B2c3"})
+    for (const std::string& kept :
+         {"pastello-converter-" + alive + "-a1B2c3", "pastello-converter-" + dead + "-a1B2c",
+          "other-" + dead + "-a1B2c3"})
         EXPECT_TRUE(fs::exists(temporary + kept + "/inner/store")) << kept;
     EXPECT_EQ(ReadFile(box.Root() + "/outside/keep"), "keep");
 }

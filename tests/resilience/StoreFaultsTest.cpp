@@ -27,11 +27,13 @@ const std::string kTextFile = "01 ('utf8', public.utf8-plain-text, UTF-8).txt";
 
 // One project with one clipping of one text flavor, so that the export reads every column.
 void AddTextClipping(TestStore& store, const std::string& project, const std::string& text) {
-    store.AddFlavor(store.AddClipping(store.AddProject(project), "c"), "public.utf8-plain-text", text);
+    store.AddFlavor(store.AddClipping(store.AddProject(project), "c"), "public.utf8-plain-text",
+                    text);
 }
 
 std::string ExportedText(const Sandbox& box, const std::string& project) {
-    return ReadFile(box.Destination() + "/" + project + ".snipset/01 (\"c\").snipping/" + kTextFile);
+    return ReadFile(box.Destination() + "/" + project + ".snipset/01 (\"c\").snipping/" +
+                    kTextFile);
 }
 
 // A store in write-ahead-log mode whose project "Old" is in the store file and whose project
@@ -67,7 +69,8 @@ void LeftByAWriter(const Sandbox& box, std::initializer_list<const char*> suffix
     const std::string original = scratch.Path() + "/store";
     const TestStore writer = WithRecentCommitsInTheLog(original);
     fs::create_directories(box.StoreFolder());
-    for (const std::string suffix : suffixes) fs::copy_file(original + suffix, box.StorePath() + suffix);
+    for (const std::string suffix : suffixes)
+        fs::copy_file(original + suffix, box.StorePath() + suffix);
 }
 
 // A writer that stopped without closing leaves its log; the index beside it may be gone
@@ -175,8 +178,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SchemaCase{"ProjectTable", "DROP TABLE ZPROJECT"},
         SchemaCase{"ProjectName", "ALTER TABLE ZPROJECT DROP COLUMN ZNAME"},
-        SchemaCase{"ProjectKey", "DROP TABLE ZPROJECT; CREATE TABLE ZPROJECT (ZNAME VARCHAR);"
-                                 "INSERT INTO ZPROJECT VALUES ('Work')"},
+        SchemaCase{"ProjectKey",
+                   "DROP TABLE ZPROJECT; CREATE TABLE ZPROJECT (ZNAME VARCHAR);"
+                   "INSERT INTO ZPROJECT VALUES ('Work')"},
         SchemaCase{"ClippingTable", "DROP TABLE ZTRANSACTION"},
         SchemaCase{"ClippingName", "ALTER TABLE ZTRANSACTION DROP COLUMN ZNAME"},
         SchemaCase{"ClippingApplication", "ALTER TABLE ZTRANSACTION DROP COLUMN ZAPPLICATION"},
@@ -238,7 +242,9 @@ TEST(DamagedStoreTest, NoFileInPlaceOfTheStoreCannotBeOpened) {
         const std::string before = box.OutsideDestination();
         const RunResult run = box.Run(options);
         EXPECT_TRUE(run.exited && run.exitCode == 0) << Describe(run);
-        EXPECT_EQ(run.output, "Can't open DB at ~/Library/Application Support/Kestrion/Pastello/Pastello.pl5\n");
+        EXPECT_EQ(
+            run.output,
+            "Can't open DB at ~/Library/Application Support/Kestrion/Pastello/Pastello.pl5\n");
         EXPECT_EQ(box.OutsideDestination(), before);
     }
 }
@@ -252,9 +258,11 @@ TEST(DamagedStoreTest, KeysThatAreNoWholeNumbersEndTheExport) {
         {
             TestStore store(box.StorePath());
             AddTextClipping(store, "Work", "work");
-            store.Execute(std::string("PRAGMA writable_schema=ON;"
-                                      "UPDATE sqlite_schema SET sql=replace(sql, 'Z_PK INTEGER PRIMARY', "
-                                      "'Z_PK INTEGEX PRIMARY') WHERE name='") + table + "'");
+            store.Execute(
+                std::string("PRAGMA writable_schema=ON;"
+                            "UPDATE sqlite_schema SET sql=replace(sql, 'Z_PK INTEGER PRIMARY', "
+                            "'Z_PK INTEGEX PRIMARY') WHERE name='") +
+                table + "'");
         }
         EXPECT_EQ(box.RunChecked(), "An exception occured");
     }

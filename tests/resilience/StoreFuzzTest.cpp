@@ -25,25 +25,26 @@ std::string Damage(std::string bytes, int copy, std::mt19937_64& random) {
     };
     auto randomByte = [&] { return static_cast<char>(below(256)); };
     switch (copy % 4) {
-    case 0:  // a few bytes anywhere
-        for (std::size_t count = 1 + below(4); count > 0; --count) bytes[below(bytes.size())] = randomByte();
-        break;
-    case 1: {  // a run of bytes
-        const std::size_t length = 8 + below(57);
-        const std::size_t start = below(bytes.size() - length);
-        for (std::size_t i = 0; i < length; ++i) bytes[start + i] = randomByte();
-        break;
-    }
-    case 2: {  // the file header, or the header of a page, where sizes and offsets live
-        const std::size_t page = below(bytes.size() / kPageSize);
-        const std::size_t header = page == 0 ? below(112) : page * kPageSize + below(12);
-        bytes[header] = randomByte();
-        break;
-    }
-    default:  // cut short somewhere, and a byte changed
-        bytes.resize(1 + below(bytes.size() - 1));
-        bytes[below(bytes.size())] = randomByte();
-        break;
+        case 0:  // a few bytes anywhere
+            for (std::size_t count = 1 + below(4); count > 0; --count)
+                bytes[below(bytes.size())] = randomByte();
+            break;
+        case 1: {  // a run of bytes
+            const std::size_t length = 8 + below(57);
+            const std::size_t start = below(bytes.size() - length);
+            for (std::size_t i = 0; i < length; ++i) bytes[start + i] = randomByte();
+            break;
+        }
+        case 2: {  // the file header, or the header of a page, where sizes and offsets live
+            const std::size_t page = below(bytes.size() / kPageSize);
+            const std::size_t header = page == 0 ? below(112) : page * kPageSize + below(12);
+            bytes[header] = randomByte();
+            break;
+        }
+        default:  // cut short somewhere, and a byte changed
+            bytes.resize(1 + below(bytes.size() - 1));
+            bytes[below(bytes.size())] = randomByte();
+            break;
     }
     return bytes;
 }
@@ -59,8 +60,10 @@ TEST(StoreFuzzTest, EveryDamagedCopyEndsWithAnExportOrAMessage) {
         SCOPED_TRACE("damaged copy " + std::to_string(copy));
         testing_support::WriteFile(box.StorePath(), Damage(sample, copy, random));
         const std::string message = box.RunChecked();
-        if (message.empty()) ++exported;
-        else EXPECT_TRUE(IsExportFailureMessage(message)) << message;
+        if (message.empty())
+            ++exported;
+        else
+            EXPECT_TRUE(IsExportFailureMessage(message)) << message;
         for (const auto& entry : fs::directory_iterator(box.Destination())) fs::remove_all(entry);
         if (HasFailure()) break;  // one damaged copy tells the story
     }

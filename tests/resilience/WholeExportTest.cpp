@@ -33,7 +33,8 @@ TEST(WholeExport, EveryProjectAndClippingArrivesComplete) {
         const auto longClipping = store.AddClipping(longProject, Repeat(han, 90));
         store.AddFlavor(longClipping, "public.utf8-plain-text", "first");
         store.AddFlavor(longClipping, "com.example." + Repeat("x", 240), "long type");
-        store.AddFlavor(store.AddClipping(longProject, "bad \xFF", "App \xC0"), "public.utf8-plain-text", "x");
+        store.AddFlavor(store.AddClipping(longProject, "bad \xFF", "App \xC0"),
+                        "public.utf8-plain-text", "x");
         const auto typeless = store.AddClipping(longProject, "typeless");
         store.AddFlavor(typeless, "", "lost before");
         store.AddFlavor(typeless, "public.utf8-plain-text", "kept");
@@ -62,7 +63,8 @@ TEST(WholeExport, EveryProjectAndClippingArrivesComplete) {
     // The long type's data file is there, its name cut to fit.
     const fs::path first = box.Destination() + "/" + Repeat(han, 82) + ".snipset/01 (\"" +
                            Repeat(han, 79) + "\").snipping";
-    EXPECT_TRUE(fs::exists(first / ("02 ('', com.example." + Repeat("x", 230) + ").dat"))) << ListTree(box.Destination());
+    EXPECT_TRUE(fs::exists(first / ("02 ('', com.example." + Repeat("x", 230) + ").dat")))
+        << ListTree(box.Destination());
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -22,7 +23,8 @@ using testing_support::TestStore;
 
 namespace {
 
-const std::string kChoose = "message: Now choose a folder where you want the Pastello clips saved to\u2026";
+const std::string kChoose =
+    "message: Now choose a folder where you want the Pastello clips saved to\u2026";
 const std::string kMissing =
     "message: ~/Library/Application Support/Kestrion/Pastello/Pastello.pl5 does not exist";
 
@@ -58,7 +60,8 @@ TEST_F(ConversionFlowTest, SuccessfulExportShowsNothingAfterTheChooser) {
     ui->FolderAnswers.push_back(destination.Item());
     EXPECT_EQ(App::Main(), 0);
     EXPECT_EQ(ui->Events, (std::vector<std::string>{kChoose, "choose folder", "quit 0"}));
-    EXPECT_EQ(ListTree(destination.Path(), 2), "Work.snipset/\nWork.snipset/01 (\"Notes\").snipping/\n");
+    EXPECT_EQ(ListTree(destination.Path(), 2),
+              "Work.snipset/\nWork.snipset/01 (\"Notes\").snipping/\n");
 }
 
 TEST_F(ConversionFlowTest, FailedExportShowsOneMessage) {
@@ -67,9 +70,9 @@ TEST_F(ConversionFlowTest, FailedExportShowsOneMessage) {
     if (!lock.Locked()) GTEST_SKIP() << "cannot lock a folder here";
     ui->FolderAnswers.push_back(destination.Item());
     EXPECT_EQ(App::Main(), 0);
-    EXPECT_EQ(ui->Events, (std::vector<std::string>{kChoose, "choose folder",
-                                                    "message: Export failed: Can't create snipset folder",
-                                                    "quit 0"}));
+    EXPECT_EQ(ui->Events, (std::vector<std::string>{
+                              kChoose, "choose folder",
+                              "message: Export failed: Can't create snipset folder", "quit 0"}));
 }
 
 TEST_F(ConversionFlowTest, ApplicationAndWindowShareTheMenuBarUntilTheEnd) {
@@ -86,12 +89,13 @@ struct ProgramRun {
     std::string output;
 };
 
-ProgramRun RunProgram(const std::string& home, const std::string& workingFolder, const std::string& input) {
+ProgramRun RunProgram(const std::string& home, const std::string& workingFolder,
+                      const std::string& input) {
     TempFolder io;
     testing_support::WriteFile(io.Path() + "/in", input);
-    const std::string command = "cd '" + workingFolder + "' && env -u DISPLAY -u WAYLAND_DISPLAY HOME='" +
-                                home + "' '" PASTELLO_CONVERTER_EXE "' < '" + io.Path() + "/in' > '" +
-                                io.Path() + "/out'";
+    const std::string command =
+        "cd '" + workingFolder + "' && env -u DISPLAY -u WAYLAND_DISPLAY HOME='" + home +
+        "' '" PASTELLO_CONVERTER_EXE "' < '" + io.Path() + "/in' > '" + io.Path() + "/out'";
     const int status = std::system(command.c_str());
     std::ifstream file(io.Path() + "/out", std::ios::binary);
     std::ostringstream output;
@@ -101,7 +105,8 @@ ProgramRun RunProgram(const std::string& home, const std::string& workingFolder,
 
 TEST(ProgramTest, RunsInTheTerminal) {
     TempFolder home, work;
-    const std::string prompt = "Now choose a folder where you want the Pastello clips saved to\u2026\n";
+    const std::string prompt =
+        "Now choose a folder where you want the Pastello clips saved to\u2026\n";
 
     auto run = RunProgram(home.Path(), work.Path(), "\n");
     EXPECT_EQ(run.exitCode, 0);
@@ -115,8 +120,9 @@ TEST(ProgramTest, RunsInTheTerminal) {
         store.AddProject("Empty");
     }
     std::filesystem::create_directory(work.Path() + "/out");
-    const std::string tree = "Empty.snipset/\nWork.snipset/\nWork.snipset/01 (\"Notes\").snipping/\n"
-                             "Work.snipset/02.snipping/\n";
+    const std::string tree =
+        "Empty.snipset/\nWork.snipset/\nWork.snipset/01 (\"Notes\").snipping/\n"
+        "Work.snipset/02.snipping/\n";
     run = RunProgram(home.Path(), work.Path(), "ok\nnowhere\nout\n");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.output, prompt + "Folder: Not a folder: nowhere\nFolder: ");

@@ -19,8 +19,10 @@ TEST(MenuBar1Test, FileAndEditMenusInOrder) {
         }
         return list;
     };
-    EXPECT_EQ(entries(bar), (std::vector<Entry>{{"FileMenu", "&File", ""}, {"EditMenu", "&Edit", ""}}));
-    EXPECT_EQ(entries(*bar.Child("FileMenu")), (std::vector<Entry>{{"FileQuit", "&Quit", "Cmd+Q"}}));
+    EXPECT_EQ(entries(bar),
+              (std::vector<Entry>{{"FileMenu", "&File", ""}, {"EditMenu", "&Edit", ""}}));
+    EXPECT_EQ(entries(*bar.Child("FileMenu")),
+              (std::vector<Entry>{{"FileQuit", "&Quit", "Cmd+Q"}}));
     EXPECT_TRUE(bar.Child("FileQuit")->IsQuitItem());
     EXPECT_EQ(entries(*bar.Child("EditMenu")), (std::vector<Entry>{
                                                    {"EditUndo", "&Undo", "Cmd+Z"},
@@ -47,11 +49,16 @@ TEST(Window1Test, SettingsSharedMenuBarAndItemAccessors) {
     EXPECT_FALSE(window.FullScreen || window.HasBackColor || window.Composite);
 
     const std::pair<std::shared_ptr<framework::MenuItem>, const char*> accessors[] = {
-        {window.EditMenu(), "EditMenu"},   {window.EditSelectAll(), "EditSelectAll"},
-        {window.UntitledMenu0(), "UntitledMenu0"}, {window.EditClear(), "EditClear"},
-        {window.EditPaste(), "EditPaste"}, {window.EditCopy(), "EditCopy"},
-        {window.EditCut(), "EditCut"},     {window.UntitledMenu1(), "UntitledMenu1"},
-        {window.EditUndo(), "EditUndo"},   {window.FileMenu(), "FileMenu"},
+        {window.EditMenu(), "EditMenu"},
+        {window.EditSelectAll(), "EditSelectAll"},
+        {window.UntitledMenu0(), "UntitledMenu0"},
+        {window.EditClear(), "EditClear"},
+        {window.EditPaste(), "EditPaste"},
+        {window.EditCopy(), "EditCopy"},
+        {window.EditCut(), "EditCut"},
+        {window.UntitledMenu1(), "UntitledMenu1"},
+        {window.EditUndo(), "EditUndo"},
+        {window.FileMenu(), "FileMenu"},
         {window.FileQuit(), "FileQuit"},
     };
     for (const auto& [item, name] : accessors) {

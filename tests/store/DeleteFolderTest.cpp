@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -49,8 +50,10 @@ TEST_F(DeleteFolderTest, AFolderThatCannotBeEmptiedReportsTheFirstCode) {
     };
     for (const auto& c : cases) {
         TempFolder target;
-        for (const char* folder : {"locked", "sub"}) std::filesystem::create_directory(target.Path() + "/" + folder);
-        for (const char* file : {"a", "locked/b", "sub/c", "z"}) WriteFile(target.Path() + "/" + file, "x");
+        for (const char* folder : {"locked", "sub"})
+            std::filesystem::create_directory(target.Path() + "/" + folder);
+        for (const char* file : {"a", "locked/b", "sub/c", "z"})
+            WriteFile(target.Path() + "/" + file, "x");
         FolderLock lock(target.Path() + "/locked");
         if (!lock.Locked()) GTEST_SKIP() << "cannot lock a folder here";
         EXPECT_EQ(db.DeleteFolder(target.Item(), c.continueOnError), lock.Error());

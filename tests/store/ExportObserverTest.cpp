@@ -32,7 +32,8 @@ protected:
     void SetUp() override {
         const auto work = store.AddProject("Work");
         const auto home = store.AddProject("Home");
-        for (const char* name : {"a", "b", "c"}) store.AddFlavor(store.AddClipping(work, name), "public.utf8-plain-text", name);
+        for (const char* name : {"a", "b", "c"})
+            store.AddFlavor(store.AddClipping(work, name), "public.utf8-plain-text", name);
         store.AddFlavor(store.AddClipping(home, "d"), "public.utf8-plain-text", "dd");
         store.AddClipping(std::nullopt, "orphan");
         store.AddClipping(99, "no such project");
@@ -48,7 +49,8 @@ protected:
     // Every file below the destination, and their bytes.
     std::pair<std::uint64_t, std::uint64_t> FilesAndBytes() const {
         std::uint64_t files = 0, bytes = 0;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(destination.Path())) {
+        for (const auto& entry :
+             std::filesystem::recursive_directory_iterator(destination.Path())) {
             if (!entry.is_regular_file()) continue;
             ++files;
             bytes += entry.file_size();
@@ -94,7 +96,8 @@ TEST_F(ExportObserverTest, AStopEndsTheWalkBetweenClippingsAndTouchesNoFurtherPr
               "Work.snipset/\nWork.snipset/01 (\"a\").snipping/\n"
               "Work.snipset/02 (\"b\").snipping/\nWork.snipset/03 (\"c\").snipping/\n");
     for (const char* folder : {"01 (\"a\")", "02 (\"b\")", "03 (\"c\")"})
-        EXPECT_TRUE(std::filesystem::exists(destination.Path() + "/Work.snipset/" + folder + ".snipping/properties.json"));
+        EXPECT_TRUE(std::filesystem::exists(destination.Path() + "/Work.snipset/" + folder +
+                                            ".snipping/properties.json"));
 
     observer = {};
     observer.stopAfter = 0;  // before anything is written

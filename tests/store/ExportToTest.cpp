@@ -43,7 +43,7 @@ TEST_F(ExportToTest, WritesAProjectFolderPerProjectAndANumberedFolderPerClipping
     store.AddClipping(odd, "a/b");
     store.AddClipping(std::nullopt, "orphan");
     store.AddClipping(99, "no such project");
-    (void)empty;
+    (void) empty;
 
     EXPECT_TRUE(Export());
     EXPECT_EQ(msg, "");
@@ -72,8 +72,9 @@ TEST_F(ExportToTest, NumbersRestartPerProjectAndGrowPast99) {
     store.AddClipping(small, "x");
     EXPECT_TRUE(Export());
     const std::string tree = Tree();
-    for (const char* folder : {"Big.snipset/01.snipping/", "Big.snipset/09.snipping/", "Big.snipset/10.snipping/",
-                               "Big.snipset/100.snipping/", ".snipset/01 (\"x\").snipping/"})
+    for (const char* folder :
+         {"Big.snipset/01.snipping/", "Big.snipset/09.snipping/", "Big.snipset/10.snipping/",
+          "Big.snipset/100.snipping/", ".snipset/01 (\"x\").snipping/"})
         EXPECT_NE(tree.find(std::string("\n") + folder + "\n"), std::string::npos) << folder;
     EXPECT_EQ(tree.find("101"), std::string::npos);
 }
@@ -109,8 +110,8 @@ TEST_F(ExportToTest, KeysSelectExactlyTheirRowsOrEndTheExport) {
         store.Execute(std::string("DROP TABLE ZPROJECT; CREATE TABLE ZPROJECT (Z_PK, ZNAME TEXT);"
                                   "DELETE FROM ZTRANSACTION;"
                                   "INSERT INTO ZPROJECT VALUES (") +
-                      c.key + ", 'P');" + "INSERT INTO ZTRANSACTION (ZPROJECT, ZNAME) VALUES (" + c.key +
-                      ", 'mine'), (" + c.near + ", 'near');");
+                      c.key + ", 'P');" + "INSERT INTO ZTRANSACTION (ZPROJECT, ZNAME) VALUES (" +
+                      c.key + ", 'mine'), (" + c.near + ", 'near');");
         if (c.whole) {
             EXPECT_TRUE(Export()) << msg;
             EXPECT_EQ(Tree(), "P.snipset/\nP.snipset/01 (\"mine\").snipping/\n");
@@ -130,7 +131,8 @@ TEST_F(ExportToTest, ClippingKeysSelectExactlyTheirFlavors) {
     store.AddFlavor(9223372036854775806LL, "public.tiff", "near");
     EXPECT_TRUE(Export()) << msg;
     const std::string files = ListTree(destination.Path() + "/P.snipset/01 (\"big\").snipping");
-    EXPECT_NE(files.find("01 ('utf8', public.utf8-plain-text, UTF-8).txt"), std::string::npos) << files;
+    EXPECT_NE(files.find("01 ('utf8', public.utf8-plain-text, UTF-8).txt"), std::string::npos)
+        << files;
     EXPECT_EQ(files.find("public.tiff"), std::string::npos) << files;
 }
 
@@ -171,7 +173,8 @@ TEST_F(ExportToTest, FolderThatCannotBeRemovedStopsTheExport) {
     if (!lock.Locked()) GTEST_SKIP() << "cannot lock a folder here";
     EXPECT_FALSE(Export());
     EXPECT_EQ(msg, "Can't delete existing folder Work.snipset");
-    EXPECT_EQ(ListTree(destination.Path()), "Work.snipset/\nWork.snipset/locked/\nWork.snipset/locked/b\n");
+    EXPECT_EQ(ListTree(destination.Path()),
+              "Work.snipset/\nWork.snipset/locked/\nWork.snipset/locked/b\n");
 }
 
 TEST_F(ExportToTest, FolderThatCannotBeCreatedStopsTheExport) {

@@ -15,7 +15,9 @@ TEST(MakeFileNameLegalTest, ReplacesAndCutsAsAMacVolumeNeeds) {
         {".profile", "\xE2\x80\xA2profile"},
         {"..x", "\xE2\x80\xA2.x"},
         {"a.b", "a.b"},
-        {"a:b/c", "a\xE2\x88\xB6" "b-c"},
+        {"a:b/c",
+         "a\xE2\x88\xB6"
+         "b-c"},
         {"", ""},
         {" spaced  ", " spaced  "},
         {a255, a255},

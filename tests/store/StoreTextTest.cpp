@@ -1,15 +1,15 @@
 // Store content that used to get lost on the way out: text that is not UTF-8, flavors
 // without a type, empty texts, letter case beyond ASCII, and the dates of clippings.
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <optional>
+#include <sstream>
 #include <vector>
 
 #include "platform/framework/SystemLog.h"
@@ -57,12 +57,15 @@ TEST_F(StoreText, NamesThatAreNotUTF8ReadWithReplacementCharacters) {
     };
     const Case cases[] = {
         {"bad\xFFname", "App\xC0", "01 (\"bad\uFFFDname\")",
-         "{\n  \"name\":\"bad\uFFFDname\",\n  \"previewStyle\":2,\n  \"metaInfo\":{\n    \"AppName\":\"App\uFFFD\"\n  },\n  \"type\":1\n}"},
+         "{\n  \"name\":\"bad\uFFFDname\",\n  \"previewStyle\":2,\n  \"metaInfo\":{\n    "
+         "\"AppName\":\"App\uFFFD\"\n  },\n  \"type\":1\n}"},
         // A sequence cut short: each of its bytes reads as U+FFFD.
         {"cut \xE6\xBC", "\xF0\x9F\x98", "01 (\"cut \uFFFD\uFFFD\")",
-         "{\n  \"name\":\"cut \uFFFD\uFFFD\",\n  \"previewStyle\":2,\n  \"metaInfo\":{\n    \"AppName\":\"\uFFFD\uFFFD\uFFFD\"\n  },\n  \"type\":1\n}"},
+         "{\n  \"name\":\"cut \uFFFD\uFFFD\",\n  \"previewStyle\":2,\n  \"metaInfo\":{\n    "
+         "\"AppName\":\"\uFFFD\uFFFD\uFFFD\"\n  },\n  \"type\":1\n}"},
         {"fine \u00E9", "Text\u00C9dit", "01 (\"fine \u00E9\")",
-         "{\n  \"name\":\"fine \u00E9\",\n  \"previewStyle\":2,\n  \"metaInfo\":{\n    \"AppName\":\"Text\u00C9dit\"\n  },\n  \"type\":1\n}"},
+         "{\n  \"name\":\"fine \u00E9\",\n  \"previewStyle\":2,\n  \"metaInfo\":{\n    "
+         "\"AppName\":\"Text\u00C9dit\"\n  },\n  \"type\":1\n}"},
     };
     for (const auto& c : cases) {
         store.Execute("DELETE FROM ZPROJECT; DELETE FROM ZTRANSACTION;");
@@ -85,17 +88,20 @@ TEST_F(StoreText, FlavorsWithoutATypeAreLeftOutAndLogged) {
     framework::SetSystemLogDestination(previous);
 
     ASSERT_TRUE(exported) << msg;
-    EXPECT_EQ(ListTree(Clipping("P", "01 (\"c\")")), "01 ('', com.example.kept).dat\nproperties.json\n");
+    EXPECT_EQ(ListTree(Clipping("P", "01 (\"c\")")),
+              "01 ('', com.example.kept).dat\nproperties.json\n");
     const std::string key = std::to_string(clipping);
-    EXPECT_EQ(logged, (std::vector<std::string>{
-                          "[Error] Left out a flavor without a type of clipping " + key + " (5 bytes)",
-                          "[Error] Left out a flavor without a type of clipping " + key + " (2 bytes)"}));
+    EXPECT_EQ(logged,
+              (std::vector<std::string>{
+                  "[Error] Left out a flavor without a type of clipping " + key + " (5 bytes)",
+                  "[Error] Left out a flavor without a type of clipping " + key + " (2 bytes)"}));
 }
 
 TEST_F(StoreText, EmptyTextGivesNoFileOfAByteOrderMarkAlone) {
     const auto project = store.AddProject("P");
     store.AddFlavor(store.AddClipping(project, "empty"), "public.utf8-plain-text", "");
-    store.AddFlavor(store.AddClipping(project, "mark"), "public.utf16-external-plain-text", "\xFF\xFE");
+    store.AddFlavor(store.AddClipping(project, "mark"), "public.utf16-external-plain-text",
+                    "\xFF\xFE");
     ASSERT_TRUE(Export()) << msg;
     EXPECT_EQ(ListTree(Clipping("P", "01 (\"empty\")")), "properties.json\n");
     // The stored flavor is written as stored; nothing is made from it.
@@ -110,7 +116,8 @@ TEST_F(StoreText, ProjectNamesClashIgnoringLetterCaseBeyondASCII) {
     store.AddProject("STRASSE");
     ASSERT_TRUE(Export()) << msg;
     EXPECT_EQ(ListTree(destination.Path()),
-              "STRASSE 2.snipset/\nStra\u00DFe.snipset/\n\u00C9t\u00E9.snipset/\n\u00E9T\u00C9 2.snipset/\n");
+              "STRASSE 2.snipset/\nStra\u00DFe.snipset/\n\u00C9t\u00E9.snipset/\n\u00E9T\u00C9 "
+              "2.snipset/\n");
 }
 
 struct timespec ModificationTime(const std::string& path) {
@@ -124,7 +131,8 @@ TEST_F(StoreText, ClippingsKeepTheDateTheyWereTaken) {
     const auto dated = store.AddClipping(project, "dated");
     store.AddFlavor(dated, "public.utf8-plain-text", "Hello");
     // 2010-06-01 12:00:00.25 UTC in Core Data time.
-    store.Execute("UPDATE ZTRANSACTION SET ZDATE = 297086400.25 WHERE Z_PK = " + std::to_string(dated));
+    store.Execute("UPDATE ZTRANSACTION SET ZDATE = 297086400.25 WHERE Z_PK = " +
+                  std::to_string(dated));
     store.AddClipping(project, "undated");
     store.Execute("UPDATE ZTRANSACTION SET ZDATE = 'yesterday' WHERE Z_PK = " +
                   std::to_string(store.AddClipping(project, "unreadable")));

@@ -36,8 +36,10 @@ FolderLock::FolderLock(std::string path) : mPath(std::move(path)) {
 
 FolderLock::~FolderLock() {
     if (!mLocked) return;
-    if (mImmutable) SetImmutable(mPath, false);
-    else ::chmod(mPath.c_str(), 0755);
+    if (mImmutable)
+        SetImmutable(mPath, false);
+    else
+        ::chmod(mPath.c_str(), 0755);
 }
 
 int FolderLock::Error() const { return mImmutable ? EPERM : EACCES; }

@@ -9,7 +9,9 @@ int ScriptedUserInterface::Run(framework::Application& app, framework::Window& w
     return mExitCode;
 }
 
-void ScriptedUserInterface::ShowMessage(const std::string& text) { Events.push_back("message: " + text); }
+void ScriptedUserInterface::ShowMessage(const std::string& text) {
+    Events.push_back("message: " + text);
+}
 
 framework::Ref<framework::FolderItem> ScriptedUserInterface::SelectFolder() {
     Events.push_back("choose folder");

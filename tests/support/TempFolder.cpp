@@ -32,8 +32,10 @@ HomeOverride::HomeOverride(const std::string& home) {
 }
 
 HomeOverride::~HomeOverride() {
-    if (mSaved) ::setenv("HOME", mSaved->c_str(), 1);
-    else ::unsetenv("HOME");
+    if (mSaved)
+        ::setenv("HOME", mSaved->c_str(), 1);
+    else
+        ::unsetenv("HOME");
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
@@ -45,7 +47,8 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 std::string ListTree(const std::string& path, int depth) {
     std::set<std::string> names;
     std::error_code error;
-    for (fs::recursive_directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
+    for (fs::recursive_directory_iterator it(path, error), end; !error && it != end;
+         it.increment(error)) {
         if (it.depth() + 1 >= depth) it.disable_recursion_pending();
         const auto relative = fs::relative(it->path(), path).string();
         names.insert(it->is_directory() && !it->is_symlink() ? relative + "/" : relative);

@@ -11,7 +11,8 @@ namespace testing_support {
 
 TestStore::TestStore(const std::string& path) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    if (sqlite3_open(path.c_str(), &mDB) != SQLITE_OK) throw std::runtime_error("cannot create store");
+    if (sqlite3_open(path.c_str(), &mDB) != SQLITE_OK)
+        throw std::runtime_error("cannot create store");
     Execute("PRAGMA synchronous=OFF");  // a test store needs no durability
     Execute(store::schema::kCreateTables);
     Execute(store::schema::kCreateProjectIndex);
@@ -47,7 +48,9 @@ long long TestStore::Insert(const std::string& sql,
         throw std::runtime_error(sqlite3_errmsg(mDB));
     int index = 1;
     for (const auto& value : values) {
-        if (value) sqlite3_bind_blob(statement, index, value->data(), static_cast<int>(value->size()), SQLITE_TRANSIENT);
+        if (value)
+            sqlite3_bind_blob(statement, index, value->data(), static_cast<int>(value->size()),
+                              SQLITE_TRANSIENT);
         ++index;
     }
     const int result = sqlite3_step(statement);
@@ -57,7 +60,8 @@ long long TestStore::Insert(const std::string& sql,
 }
 
 long long TestStore::AddProject(std::optional<std::string> name) {
-    return Insert("INSERT INTO ZPROJECT (Z_ENT, Z_OPT, ZNAME) VALUES (1, 1, CAST(? AS TEXT))", {name});
+    return Insert("INSERT INTO ZPROJECT (Z_ENT, Z_OPT, ZNAME) VALUES (1, 1, CAST(? AS TEXT))",
+                  {name});
 }
 
 long long TestStore::AddClipping(std::optional<long long> project, std::optional<std::string> name,
@@ -70,7 +74,8 @@ long long TestStore::AddClipping(std::optional<long long> project, std::optional
         {projectText, name, application});
 }
 
-long long TestStore::AddFlavor(long long clipping, const std::string& type, const std::string& bytes) {
+long long TestStore::AddFlavor(long long clipping, const std::string& type,
+                               const std::string& bytes) {
     return Insert(
         "INSERT INTO ZPASTEBOARD (Z_ENT, Z_OPT, ZTRANSACTION, ZCONTENTSTYPE, ZCONTENTS) "
         "VALUES (3, 1, CAST(? AS INTEGER), CAST(? AS TEXT), ?)",

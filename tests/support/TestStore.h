@@ -33,7 +33,8 @@ public:
     void Execute(const std::string& sql);
 
 private:
-    long long Insert(const std::string& sql, std::initializer_list<std::optional<std::string>> values);
+    long long Insert(const std::string& sql,
+                     std::initializer_list<std::optional<std::string>> values);
 
     sqlite3* mDB = nullptr;
 };

@@ -1,6 +1,7 @@
 // The sample-store tool: the store's shape, its determinism, its options and its command.
 
 #include <gtest/gtest.h>
+
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -39,7 +40,8 @@ std::vector<Row> Query(const fs::path& store, const std::string& sql) {
             if (sqlite3_column_type(statement, i) == SQLITE_NULL)
                 row.emplace_back();
             else
-                row.emplace_back(std::string(static_cast<const char*>(bytes), bytes ? sqlite3_column_bytes(statement, i) : 0));
+                row.emplace_back(std::string(static_cast<const char*>(bytes),
+                                             bytes ? sqlite3_column_bytes(statement, i) : 0));
         }
         rows.push_back(row);
     }
@@ -55,8 +57,7 @@ std::string Single(const fs::path& store, const std::string& sql) {
 
 std::set<std::string> Strings(const fs::path& store, const std::string& sql) {
     std::set<std::string> values;
-    for (const Row& row : Query(store, sql))
-        values.insert(row.at(0).value_or("NULL"));
+    for (const Row& row : Query(store, sql)) values.insert(row.at(0).value_or("NULL"));
     return values;
 }
 
@@ -110,33 +111,46 @@ TEST_F(SampleStoreTest, StoreIsShapedLikeACoreDataStore) {
 
     const std::pair<const char*, const char*> columns[] = {
         {"ZPROJECT", "Z_PK,Z_ENT,Z_OPT,ZNAME"},
-        {"ZTRANSACTION", "Z_PK,Z_ENT,Z_OPT,ZPROJECT,ZDATE,ZTHUMBNAILTYPE,ZNAME,ZAPPLICATION,ZTHUMBNAILDATA"},
+        {"ZTRANSACTION",
+         "Z_PK,Z_ENT,Z_OPT,ZPROJECT,ZDATE,ZTHUMBNAILTYPE,ZNAME,ZAPPLICATION,ZTHUMBNAILDATA"},
         {"ZPASTEBOARD", "Z_PK,Z_ENT,Z_OPT,ZTRANSACTION,ZCONTENTSTYPE,ZCONTENTS"},
         {"Z_PRIMARYKEY", "Z_ENT,Z_NAME,Z_SUPER,Z_MAX"},
         {"Z_METADATA", "Z_VERSION,Z_UUID,Z_PLIST"},
         {"Z_MODELCACHE", "Z_CONTENT"},
     };
     for (const auto& [table, expected] : columns) {
-        EXPECT_EQ(Single(store, std::string("SELECT group_concat(name) FROM pragma_table_info('") + table + "')"),
-                  expected) << table;
+        EXPECT_EQ(Single(store, std::string("SELECT group_concat(name) FROM pragma_table_info('") +
+                                    table + "')"),
+                  expected)
+            << table;
     }
     EXPECT_EQ(Strings(store, "SELECT name || ' ' || sql FROM sqlite_master WHERE type = 'index'"),
-              (std::set<std::string>{
-                  "ZPASTEBOARD_ZTRANSACTION_INDEX CREATE INDEX ZPASTEBOARD_ZTRANSACTION_INDEX ON ZPASTEBOARD (ZTRANSACTION)",
-                  "ZTRANSACTION_ZPROJECT_INDEX CREATE INDEX ZTRANSACTION_ZPROJECT_INDEX ON ZTRANSACTION (ZPROJECT)"}));
+              (std::set<std::string>{"ZPASTEBOARD_ZTRANSACTION_INDEX CREATE INDEX "
+                                     "ZPASTEBOARD_ZTRANSACTION_INDEX ON ZPASTEBOARD (ZTRANSACTION)",
+                                     "ZTRANSACTION_ZPROJECT_INDEX CREATE INDEX "
+                                     "ZTRANSACTION_ZPROJECT_INDEX ON ZTRANSACTION (ZPROJECT)"}));
 
     // Counts, keys and entity numbers agree with each other and with the summary.
     EXPECT_EQ(summary.projects, 3);
     EXPECT_EQ(summary.clippings, 150);
     EXPECT_EQ(Strings(store, "SELECT Z_NAME || '=' || Z_ENT || ':' || Z_MAX FROM Z_PRIMARYKEY"),
-              (std::set<std::string>{"Pasteboard=1:" + std::to_string(summary.flavors), "Project=2:3",
-                                     "Transaction=3:150"}));
+              (std::set<std::string>{"Pasteboard=1:" + std::to_string(summary.flavors),
+                                     "Project=2:3", "Transaction=3:150"}));
     EXPECT_EQ(Single(store, "SELECT count(*) || ' ' || max(Z_PK) FROM ZPASTEBOARD"),
               std::to_string(summary.flavors) + " " + std::to_string(summary.flavors));
-    EXPECT_EQ(Single(store, "SELECT sum(length(ZCONTENTS)) FROM ZPASTEBOARD"), std::to_string(summary.contentBytes));
-    EXPECT_EQ(Strings(store, "SELECT DISTINCT Z_ENT FROM ZTRANSACTION"), std::set<std::string>{"3"});
-    EXPECT_EQ(Single(store, "SELECT count(*) FROM ZTRANSACTION WHERE ZPROJECT NOT IN (SELECT Z_PK FROM ZPROJECT)"), "0");
-    EXPECT_EQ(Single(store, "SELECT count(*) FROM ZPASTEBOARD WHERE ZTRANSACTION NOT IN (SELECT Z_PK FROM ZTRANSACTION)"), "0");
+    EXPECT_EQ(Single(store, "SELECT sum(length(ZCONTENTS)) FROM ZPASTEBOARD"),
+              std::to_string(summary.contentBytes));
+    EXPECT_EQ(Strings(store, "SELECT DISTINCT Z_ENT FROM ZTRANSACTION"),
+              std::set<std::string>{"3"});
+    EXPECT_EQ(
+        Single(
+            store,
+            "SELECT count(*) FROM ZTRANSACTION WHERE ZPROJECT NOT IN (SELECT Z_PK FROM ZPROJECT)"),
+        "0");
+    EXPECT_EQ(Single(store,
+                     "SELECT count(*) FROM ZPASTEBOARD WHERE ZTRANSACTION NOT IN (SELECT Z_PK FROM "
+                     "ZTRANSACTION)"),
+              "0");
     EXPECT_EQ(Single(store, "SELECT count(DISTINCT ZPROJECT) FROM ZTRANSACTION"), "3");
     EXPECT_NE(Single(store, "SELECT count(*) FROM ZTRANSACTION WHERE ZNAME IS NULL"), "0")
         << "some clippings are unnamed";
@@ -167,12 +181,14 @@ TEST_F(SampleStoreTest, MixDecidesTheFlavorsOfTheClippings) {
         {Only(&FlavorMix::tiff), {"public.tiff"}},
         {Only(&FlavorMix::png), {"public.png"}},
         {Only(&FlavorMix::fileURL), {"public.file-url", "public.utf8-plain-text"}},
-        {Only(&FlavorMix::legacy), {"NSStringPboardType", "NSRTFPboardType", "NSFilenamesPboardType",
-                                    "NSTIFFPboardType", legacyText, legacyStyle}},
+        {Only(&FlavorMix::legacy),
+         {"NSStringPboardType", "NSRTFPboardType", "NSFilenamesPboardType", "NSTIFFPboardType",
+          legacyText, legacyStyle}},
         {Only(&FlavorMix::empty), {"public.utf8-plain-text", "public.rtf", "public.html"}},
-        {FlavorMix{}, {"public.utf8-plain-text", "public.rtf", "public.tiff", "public.png", "public.file-url",
-                       "public.html", "NSStringPboardType", "NSRTFPboardType", "NSFilenamesPboardType",
-                       "NSTIFFPboardType", legacyText, legacyStyle}},
+        {FlavorMix{},
+         {"public.utf8-plain-text", "public.rtf", "public.tiff", "public.png", "public.file-url",
+          "public.html", "NSStringPboardType", "NSRTFPboardType", "NSFilenamesPboardType",
+          "NSTIFFPboardType", legacyText, legacyStyle}},
     };
     for (const auto& c : cases) {
         const fs::path store = folder / "mix.pl5";
@@ -183,11 +199,17 @@ TEST_F(SampleStoreTest, MixDecidesTheFlavorsOfTheClippings) {
     // Empty flavors come as NULL and as empty bytes, next to a text flavor with data.
     const fs::path store = folder / "empty.pl5";
     samplestore::WriteSampleStore(store, Small(Only(&FlavorMix::empty)));
-    EXPECT_EQ(Strings(store, "SELECT ZCONTENTSTYPE || ' ' || ifnull(typeof(ZCONTENTS) || length(ZCONTENTS), 'NULL') "
-                             "FROM ZPASTEBOARD WHERE ZCONTENTSTYPE <> 'public.utf8-plain-text'"),
-              (std::set<std::string>{"public.rtf NULL", "public.html blob0"}));
-    EXPECT_EQ(Single(store, "SELECT count(*) FROM ZPASTEBOARD WHERE ZCONTENTSTYPE = 'public.utf8-plain-text' "
-                            "AND length(ZCONTENTS) > 0"), "150");
+    EXPECT_EQ(
+        Strings(
+            store,
+            "SELECT ZCONTENTSTYPE || ' ' || ifnull(typeof(ZCONTENTS) || length(ZCONTENTS), 'NULL') "
+            "FROM ZPASTEBOARD WHERE ZCONTENTSTYPE <> 'public.utf8-plain-text'"),
+        (std::set<std::string>{"public.rtf NULL", "public.html blob0"}));
+    EXPECT_EQ(
+        Single(store,
+               "SELECT count(*) FROM ZPASTEBOARD WHERE ZCONTENTSTYPE = 'public.utf8-plain-text' "
+               "AND length(ZCONTENTS) > 0"),
+        "150");
 }
 
 TEST_F(SampleStoreTest, ImagesHaveTheirSignatureAndAChosenSize) {
@@ -204,24 +226,29 @@ TEST_F(SampleStoreTest, ImagesHaveTheirSignatureAndAChosenSize) {
         EXPECT_GE(data.size(), 100u);
         EXPECT_LE(data.size(), 120u);
         EXPECT_EQ(data.substr(0, 8), *row[0] == "public.png" ? std::string("\x89PNG\r\n\x1A\n")
-                                                            : std::string("II*\0\x08\0\0\0", 8));
+                                                             : std::string("II*\0\x08\0\0\0", 8));
     }
     EXPECT_EQ(Single(store, "SELECT count(DISTINCT length(ZCONTENTS)) > 5 FROM ZPASTEBOARD"), "1");
-    EXPECT_EQ(Single(store, "SELECT count(*) FROM ZTRANSACTION WHERE ZTHUMBNAILTYPE = 'public.png' "
-                            "AND hex(substr(ZTHUMBNAILDATA, 1, 4)) = '89504E47'"), "150");
+    EXPECT_EQ(Single(store,
+                     "SELECT count(*) FROM ZTRANSACTION WHERE ZTHUMBNAILTYPE = 'public.png' "
+                     "AND hex(substr(ZTHUMBNAILDATA, 1, 4)) = '89504E47'"),
+              "150");
 }
 
 TEST_F(SampleStoreTest, FileReferencesNameFilesThatExist) {
     const fs::path store = folder / "store" / "Pastello.pl5";
     fs::create_directory(folder / "store");
-    const auto summary = samplestore::WriteSampleStore(store, Small(FlavorMix{0, 0, 0, 0, 3, 1, 0}));
+    const auto summary =
+        samplestore::WriteSampleStore(store, Small(FlavorMix{0, 0, 0, 0, 3, 1, 0}));
     EXPECT_EQ(summary.filesFolder, folder / "store" / "Sample Files");
 
-    const auto urls = Strings(store, "SELECT ZCONTENTS FROM ZPASTEBOARD WHERE ZCONTENTSTYPE = 'public.file-url'");
+    const auto urls =
+        Strings(store, "SELECT ZCONTENTS FROM ZPASTEBOARD WHERE ZCONTENTSTYPE = 'public.file-url'");
     ASSERT_GT(urls.size(), 5u);
     bool escaped = false, localhost = false;
     for (const std::string& url : urls) {
-        const std::string prefix = url.starts_with("file://localhost/") ? "file://localhost" : "file://";
+        const std::string prefix =
+            url.starts_with("file://localhost/") ? "file://localhost" : "file://";
         localhost |= prefix == "file://localhost";
         escaped |= url.find('%') != std::string::npos;
         const fs::path path = PercentDecoded(url.substr(prefix.size()));
@@ -231,7 +258,9 @@ TEST_F(SampleStoreTest, FileReferencesNameFilesThatExist) {
     }
     EXPECT_TRUE(escaped && localhost);
 
-    for (const std::string& list : Strings(store, "SELECT ZCONTENTS FROM ZPASTEBOARD WHERE ZCONTENTSTYPE = 'NSFilenamesPboardType'")) {
+    for (const std::string& list : Strings(
+             store,
+             "SELECT ZCONTENTS FROM ZPASTEBOARD WHERE ZCONTENTSTYPE = 'NSFilenamesPboardType'")) {
         const size_t start = list.find("<string>") + 8;
         std::string path = list.substr(start, list.find("</string>") - start);
         if (const size_t amp = path.find("&amp;"); amp != std::string::npos)
@@ -260,11 +289,18 @@ TEST_F(SampleStoreTest, OptionsOutOfRangeAreRefusedBeforeAnythingIsWritten) {
         with([](Options& o) { o.projects = 0; }),
         with([](Options& o) { o.mix = FlavorMix{0, 0, 0, 0, 0, 0, 0}; }),
         with([](Options& o) { o.mix.png = -5; }),
-        with([](Options& o) { o.imageBytesMin = 8; o.imageBytesMax = 8; }),
-        with([](Options& o) { o.imageBytesMin = 200; o.imageBytesMax = 100; }),
+        with([](Options& o) {
+            o.imageBytesMin = 8;
+            o.imageBytesMax = 8;
+        }),
+        with([](Options& o) {
+            o.imageBytesMin = 200;
+            o.imageBytesMax = 100;
+        }),
     };
     for (const Options& options : cases)
-        EXPECT_THROW(samplestore::WriteSampleStore(folder / "bad.pl5", options), std::invalid_argument);
+        EXPECT_THROW(samplestore::WriteSampleStore(folder / "bad.pl5", options),
+                     std::invalid_argument);
     EXPECT_TRUE(fs::is_empty(folder));
 
     EXPECT_THROW(samplestore::WriteSampleStore(folder / "missing" / "x.pl5",
@@ -285,25 +321,26 @@ TEST_F(SampleStoreTest, CommandWritesTheStoreItsOptionsDescribe) {
     options.filesFolder = folder / "files";
     samplestore::WriteSampleStore(folder / "library.pl5", options);
 
-    const std::string command = std::string("'") + SAMPLE_STORE_COMMAND +
+    const std::string command =
+        std::string("'") + SAMPLE_STORE_COMMAND +
         "' --projects 2 --clippings 40 --mix tiff=1,file=2 --image-bytes 64-80 --seed 77"
-        " --no-pasteboard-index --files-folder '" + (folder / "files").string() + "' '" +
-        (folder / "command.pl5").string() + "' > /dev/null";
+        " --no-pasteboard-index --files-folder '" +
+        (folder / "files").string() + "' '" + (folder / "command.pl5").string() + "' > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     EXPECT_EQ(Contents(folder / "command.pl5"), Contents(folder / "library.pl5"));
 
     const char* badArguments[] = {
-        "",                               // no store
-        "--clippings",                    // no value
-        "--clippings ten x.pl5",          // not a number
-        "--projects -1 x.pl5",            // negative
-        "--mix pictures=1 x.pl5",         // unknown kind
-        "--seed 1 x.pl5 y.pl5",           // two stores
-        "--frobnicate x.pl5",             // unknown option
+        "",                        // no store
+        "--clippings",             // no value
+        "--clippings ten x.pl5",   // not a number
+        "--projects -1 x.pl5",     // negative
+        "--mix pictures=1 x.pl5",  // unknown kind
+        "--seed 1 x.pl5 y.pl5",    // two stores
+        "--frobnicate x.pl5",      // unknown option
     };
     for (const char* arguments : badArguments) {
-        const std::string bad = std::string("cd '") + folder.string() + "' && '" + SAMPLE_STORE_COMMAND + "' " +
-                                arguments + " 2> /dev/null";
+        const std::string bad = std::string("cd '") + folder.string() + "' && '" +
+                                SAMPLE_STORE_COMMAND + "' " + arguments + " 2> /dev/null";
         const int status = std::system(bad.c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << arguments;
     }

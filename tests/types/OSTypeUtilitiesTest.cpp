@@ -1,11 +1,10 @@
-#include "types/OSTypeUtilities.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 
 #include "platform/framework/OSTypeStrings.h"
+#include "types/OSTypeUtilities.h"
 
 namespace {
 
@@ -23,11 +22,11 @@ TEST(OSTypeUtilities, TextToCodeCountsCharactersNotBytes) {
         {"RTF", 0},
         {"TEXTS", 0},
         {"TEXT", Code(0x54455854)},
-        {"RTF ", Code(0x52544620)},          // the blank is kept, nothing trimmed
-        {"\u00A9abc", Code(0xA9616263)},     // five bytes, four characters
-        {"\u00A9ab", 0},                     // four bytes, three characters
+        {"RTF ", Code(0x52544620)},       // the blank is kept, nothing trimmed
+        {"\u00A9abc", Code(0xA9616263)},  // five bytes, four characters
+        {"\u00A9ab", 0},                  // four bytes, three characters
         {"\u00A9abcd", 0},
-        {"\u00A4abc", Code(0x3F616263)},     // not in MacRoman: "?"
+        {"\u00A4abc", Code(0x3F616263)},  // not in MacRoman: "?"
         {"\0\0\0\0"s, 0},
         {"TEX\x01", Code(0x54455801)},
     };
@@ -47,9 +46,13 @@ TEST(OSTypeUtilities, RawAndDisplayForms) {
         {Code(0x54455801), "TEX\x01", "$54455801"},
         {Code(0x54455800), "TEX\0"s, "$54455800"},
         {Code(0x00455854), "\0EXT"s, "$00455854"},
-        {Code(0xA9616263), "\u00A9abc", "\u00A9abc"},          // negative, yet characters
-        {Code(0xFF00001F), "\u02C7\0\0\x1F"s, "$FF00001F"},    // unsigned in hexadecimal
-        {Code(0x61627F63), "ab\x7F" "c", "ab\x7F" "c"},        // 127 counts as printable
+        {Code(0xA9616263), "\u00A9abc", "\u00A9abc"},        // negative, yet characters
+        {Code(0xFF00001F), "\u02C7\0\0\x1F"s, "$FF00001F"},  // unsigned in hexadecimal
+        {Code(0x61627F63),
+         "ab\x7F"
+         "c",
+         "ab\x7F"
+         "c"},  // 127 counts as printable
     };
     for (const auto& c : cases) {
         EXPECT_EQ(OSType(c.code, false), c.raw) << c.display;
@@ -60,7 +63,8 @@ TEST(OSTypeUtilities, RawAndDisplayForms) {
 TEST(OSTypeUtilities, RawFormGoesBackToTheSameCodeForEveryByte) {
     for (int position = 0; position < 4; ++position) {
         for (std::uint32_t byte = 0; byte < 256; ++byte) {
-            const auto code = Code((0x41424344 & ~(0xFFu << (8 * position))) | (byte << (8 * position)));
+            const auto code =
+                Code((0x41424344 & ~(0xFFu << (8 * position))) | (byte << (8 * position)));
             ASSERT_EQ(OSType(OSType(code, false)), code) << std::hex << code;
         }
     }
@@ -69,7 +73,9 @@ TEST(OSTypeUtilities, RawFormGoesBackToTheSameCodeForEveryByte) {
 TEST(OSTypeStrings, OtherLengthsAndInvalidUTF8) {
     EXPECT_EQ(framework::OSTypeFromStringMBS("abc"), 0);
     EXPECT_EQ(framework::OSTypeFromStringMBS("abcde"), 0);
-    EXPECT_EQ(framework::OSTypeFromStringMBS("\xFF" "abc"), Code(0x3F616263));
+    EXPECT_EQ(framework::OSTypeFromStringMBS("\xFF"
+                                             "abc"),
+              Code(0x3F616263));
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
-#include "types/UTI_Conversion_Pasteboard.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "wrappers/CarbonPasteboard.h"
 #include "platform/corefoundation/CFStringConvenience.h"
 #include "platform/objc/Runtime.h"
+#include "types/UTI_Conversion_Pasteboard.h"
+#include "wrappers/CarbonPasteboard.h"
 
 namespace {
 
@@ -14,14 +13,15 @@ using UTI_Conversion::UTIFromNSPboardType;
 using UTI_Conversion::UTIFromNSPboardTypeViaPasteboard;
 using UTI_Conversion::UTIToNSPboardTypeViaPasteboard;
 
-constexpr const char* kAppleURLDynamic = "dyn.ah62d4rv4gu8yc6durvwwaznwmuuha2pxsvw0e55bsmwca7d3sbwu";
+constexpr const char* kAppleURLDynamic =
+    "dyn.ah62d4rv4gu8yc6durvwwaznwmuuha2pxsvw0e55bsmwca7d3sbwu";
 constexpr const char* kFilenamesDynamic = "dyn.ah62d4rv4gu8y6y4grf0gn5xbrzw1gydcr7u1e3cytf2gn";
 
 // The retains on the Cocoa object of the private pasteboard: one is Cocoa's own.
 CFIndex CocoaRetains() {
     const CFStringRef name = CFStringCreateWithUTF8(UTI_Conversion::kConversionPasteboardName);
-    const id pasteboard = objc_msgSend(
-        (id) objc_getClass("NSPasteboard"), sel_registerName("pasteboardWithName:"), (id) name);
+    const id pasteboard = objc_msgSend((id) objc_getClass("NSPasteboard"),
+                                       sel_registerName("pasteboardWithName:"), (id) name);
     CFRelease(name);
     return CFGetRetainCount(pasteboard);
 }
@@ -40,9 +40,12 @@ TEST(PasteboardTypeNames, TheServerTranslatesNamesOfEveryKind) {
         {kFilenamesDynamic, kFilenamesDynamic},
         {"", ""},  // refused by the Cocoa view
     };
-    for (const Case& c : cases) EXPECT_EQ(UTIFromNSPboardTypeViaPasteboard(c.name), c.uti) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(UTIFromNSPboardTypeViaPasteboard(c.name), c.uti) << c.name;
     // The refused name left the pasteboard cleared.
-    EXPECT_EQ(CarbonPasteboard::NamedPasteboard(UTI_Conversion::kConversionPasteboardName)->ItemCount(), 0);
+    EXPECT_EQ(
+        CarbonPasteboard::NamedPasteboard(UTI_Conversion::kConversionPasteboardName)->ItemCount(),
+        0);
 }
 
 TEST(PasteboardTypeNames, TheTypeServiceTranslatesCocoaNames) {
@@ -59,7 +62,7 @@ TEST(PasteboardTypeNames, UTIsGoBackToTheirCocoaNames) {
         {"public.utf8-plain-text", "NSStringPboardType"},  // the UTI comes first in the list
         {kFilenamesDynamic, "NSFilenamesPboardType"},
         {"com.example.no-cocoa-name", "com.example.no-cocoa-name"},  // only lower-case names
-        {"", ""},  // refused by the Carbon view
+        {"", ""},                                                    // refused by the Carbon view
     };
     for (const Case& c : cases) EXPECT_EQ(UTIToNSPboardTypeViaPasteboard(c.uti), c.name) << c.uti;
 }

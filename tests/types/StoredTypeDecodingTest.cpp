@@ -56,9 +56,10 @@ TEST(StoredTypeDecoding, HexadecimalScrapTypesNeedNoTypeService) {
 }
 
 TEST(StoredTypeDecoding, HexadecimalOtherThanFourBytesGivesNoScrapType) {
-    for (const char* type : {"CorePasteboardFlavorType 0x667572", "CorePasteboardFlavorType 0x6675726C6C",
-                             "CorePasteboardFlavorType 0x6675726", "CorePasteboardFlavorType 0x6675zz6C",
-                             "CorePasteboardFlavorType 0x"}) {
+    for (const char* type :
+         {"CorePasteboardFlavorType 0x667572", "CorePasteboardFlavorType 0x6675726C6C",
+          "CorePasteboardFlavorType 0x6675726", "CorePasteboardFlavorType 0x6675zz6C",
+          "CorePasteboardFlavorType 0x"}) {
         const auto decoded = Decode(type);
         EXPECT_EQ(decoded.scrapType, 0) << type;
         EXPECT_EQ(decoded.uti, UTI_Conversion::UTIFromScrap(0)) << type;
@@ -74,7 +75,8 @@ TEST(StoredTypeDecoding, NamesAndUTIsGoThroughThePasteboard) {
     const Case cases[] = {
         {"public.file-url", "public.file-url", OSType("furl")},
         {"NSStringPboardType", "public.utf8-plain-text", OSType("utf8")},
-        {"Apple URL pasteboard type", "dyn.ah62d4rv4gu8yc6durvwwaznwmuuha2pxsvw0e55bsmwca7d3sbwu", 0},
+        {"Apple URL pasteboard type", "dyn.ah62d4rv4gu8yc6durvwwaznwmuuha2pxsvw0e55bsmwca7d3sbwu",
+         0},
         {"com.apple.finder.node", "com.apple.finder.node", 0},
     };
     for (const Case& c : cases) {
@@ -104,12 +106,12 @@ TEST(StoredTypeDecoding, UntranslatedTextsTakeTheOtherRoutes) {
 
 TEST(StoredTypeDecoding, TheSelfTestRunsQuietly) {
     std::vector<std::string> logged;
-    const auto previous =
-        framework::SetSystemLogDestination([&](std::string_view line) { logged.emplace_back(line); });
+    const auto previous = framework::SetSystemLogDestination(
+        [&](std::string_view line) { logged.emplace_back(line); });
     UTI_Conversion::ReleaseTranslationPasteboard();
     const CFStringRef name = CFStringCreateWithUTF8(UTI_Conversion::kConversionPasteboardName);
-    const id cocoa =
-        objc_msgSend((id) objc_getClass("NSPasteboard"), sel_registerName("pasteboardWithName:"), (id) name);
+    const id cocoa = objc_msgSend((id) objc_getClass("NSPasteboard"),
+                                  sel_registerName("pasteboardWithName:"), (id) name);
     CFRelease(name);
     const CFIndex closed = CFGetRetainCount(cocoa);
 

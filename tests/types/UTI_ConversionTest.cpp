@@ -1,5 +1,3 @@
-#include "types/UTI_Conversion.h"
-
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -9,6 +7,7 @@
 #include "platform/framework/SystemLog.h"
 #include "platform/launchservices/LaunchServicesTesting.h"
 #include "types/OSTypeUtilities.h"
+#include "types/UTI_Conversion.h"
 
 // The lookup maps are kept for the whole process, so each test that watches the system
 // being asked uses types that no other test looks up.
@@ -105,9 +104,10 @@ TEST(UTI_Conversion, CodesTheSystemCannotNameFallBackToTheirTextAndAreLoggedEach
     EXPECT_EQ(UTIFromScrap(OSType("qqqq")), "qqqq");
     EXPECT_EQ(UTIFromScrap(0x00000001), std::string("\0\0\0\1", 4));
     EXPECT_EQ(UTIFromScrap(OSType("qqqq")), "qqqq");
-    EXPECT_EQ(log.lines, (std::vector<std::string>{"[Error] Failed to get UTI for ScrapType 'qqqq",
-                                                   "[Error] Failed to get UTI for ScrapType '$00000001",
-                                                   "[Error] Failed to get UTI for ScrapType 'qqqq"}));
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{"[Error] Failed to get UTI for ScrapType 'qqqq",
+                                        "[Error] Failed to get UTI for ScrapType '$00000001",
+                                        "[Error] Failed to get UTI for ScrapType 'qqqq"}));
 
     EXPECT_EQ(UTIToScrap("com.example.asked-while-out-of-order"), 0);
     EXPECT_EQ(UTIFromScrap(OSType("TIFF")), "public.tiff");  // the table needs no system
@@ -115,7 +115,8 @@ TEST(UTI_Conversion, CodesTheSystemCannotNameFallBackToTheirTextAndAreLoggedEach
 
 TEST(UTI_Conversion, StringConstantReadsTheExportedTagClasses) {
     EXPECT_EQ(UTI_Conversion::StringConstant("kUTTagClassOSType"), "com.apple.ostype");
-    EXPECT_EQ(UTI_Conversion::StringConstant("kUTTagClassFilenameExtension"), "public.filename-extension");
+    EXPECT_EQ(UTI_Conversion::StringConstant("kUTTagClassFilenameExtension"),
+              "public.filename-extension");
     EXPECT_EQ(UTI_Conversion::StringConstant("kNoSuchConstant"), "");
 }
 
@@ -191,8 +192,8 @@ TEST(UTI_Conversion, UTIConformsToAsksTheSystem) {
     EXPECT_TRUE(UTI_Conversion::UTIConformsTo("PUBLIC.PNG", "public.image"));
     EXPECT_FALSE(UTI_Conversion::UTIConformsTo("public.image", "public.png"));
     EXPECT_FALSE(UTI_Conversion::UTIConformsTo("com.apple.rjpeg", "public.image"));
-    EXPECT_TRUE(
-        UTI_Conversion::UTIConformsTo("dyn.ah62d4rv4gu8y6y4grf0gn5xbrzw1gydcr7u1e3cytf2gn", "public.data"));
+    EXPECT_TRUE(UTI_Conversion::UTIConformsTo("dyn.ah62d4rv4gu8y6y4grf0gn5xbrzw1gydcr7u1e3cytf2gn",
+                                              "public.data"));
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/framework/RuntimeException.h"
 #include "wrappers/CarbonPasteboard.h"
 #include "wrappers/CoreFoundation/CFString.h"
-#include "platform/framework/RuntimeException.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "diagnostics/Exceptions.h"
+#include "platform/framework/SystemLog.h"
 #include "wrappers/Cocoa/NSPasteboard.h"
 #include "wrappers/Cocoa/StringConstant.h"
 #include "wrappers/CoreFoundation/CFArray.h"
 #include "wrappers/CoreFoundation/CFString.h"
-#include "platform/framework/SystemLog.h"
 
 namespace {
 
@@ -88,7 +88,8 @@ TEST_F(CocoaObjects, ArraysTurnIntoStringsInOrder) {
     EXPECT_EQ(Strings(NSArray(nullptr)), Strings{});
 
     const CoreFoundation::CFString text("text");
-    const CoreFoundation::CFArray arrays(std::vector<const CoreFoundation::CFType*>{&strings, &text});
+    const CoreFoundation::CFArray arrays(
+        std::vector<const CoreFoundation::CFType*>{&strings, &text});
     EXPECT_THROW(Strings(NSArray((id) arrays.Reference())), framework::TypeMismatchException);
     EXPECT_THROW(NSArray((id) text.Reference()), framework::TypeMismatchException);
 }
@@ -109,8 +110,8 @@ TEST_F(CocoaPasteboard, SetStringAndTypesOnANamedPasteboard) {
     ASSERT_TRUE(pasteboard->SetString("x", "NSFilenamesPboardType"));
     ASSERT_TRUE(pasteboard->SetData("<a/>", "Apple HTML pasteboard type"));
     EXPECT_EQ(Strings(*pasteboard->Types()),
-              (Strings{"dyn.ah62d4rv4gu8y6y4grf0gn5xbrzw1gydcr7u1e3cytf2gn", "NSFilenamesPboardType", "public.html",
-                       "Apple HTML pasteboard type"}));
+              (Strings{"dyn.ah62d4rv4gu8y6y4grf0gn5xbrzw1gydcr7u1e3cytf2gn",
+                       "NSFilenamesPboardType", "public.html", "Apple HTML pasteboard type"}));
     EXPECT_EQ(pasteboard->StringForType("NSFilenamesPboardType"), "x");
     EXPECT_EQ(pasteboard->DataForType("public.html")->Data().Bytes(), "<a/>");
     EXPECT_EQ(pasteboard->StringForType("public.png"), "");
@@ -124,38 +125,44 @@ TEST_F(CocoaPasteboard, CocoaExceptionsBecomeTheObjectiveCError) {
     } catch (const framework::ObjCException& error) {
         EXPECT_NE(error.ExceptionObject(), nullptr);
         EXPECT_EQ(Exceptions::Description(&error),
-                  "ObjC (NSInvalidArgumentException: -[NSPasteboard stringForType:]: no type for the type name)");
+                  "ObjC (NSInvalidArgumentException: -[NSPasteboard stringForType:]: no type for "
+                  "the type name)");
     }
 }
 
 TEST_F(CocoaPasteboard, DataForTypeLogsWhatFails) {
     std::vector<std::string> logged;
-    const auto previous =
-        framework::SetSystemLogDestination([&](std::string_view line) { logged.emplace_back(line); });
+    const auto previous = framework::SetSystemLogDestination(
+        [&](std::string_view line) { logged.emplace_back(line); });
     const auto pasteboard = NSPasteboard::WithName("org.example.cocoa-test.log");
     pasteboard->ClearContents();
     EXPECT_TRUE(pasteboard->DataForType("public.png").IsNil());
     EXPECT_EQ(logged, Strings{});  // no data is no failure
     EXPECT_TRUE(pasteboard->DataForType("").IsNil());
     framework::SetSystemLogDestination(previous);
-    EXPECT_EQ(logged, Strings{"[Error] Getting type  from NSPasteboard: ObjC (NSInvalidArgumentException: "
-                              "-[NSPasteboard dataForType:]: no type for the type name)"});
+    EXPECT_EQ(logged,
+              Strings{"[Error] Getting type  from NSPasteboard: ObjC (NSInvalidArgumentException: "
+                      "-[NSPasteboard dataForType:]: no type for the type name)"});
 }
 
 TEST_F(CocoaPasteboard, ItemsAreWrittenAndListed) {
     const auto pasteboard = NSPasteboard::WithName("org.example.cocoa-test.items");
     NSPasteboardItem item;
     ASSERT_TRUE(item.SetStringForType("one", "public.utf8-plain-text"));
-    ASSERT_TRUE(item.SetDataForType("com.example.bytes", Cocoa::NSData(framework::MemoryBlock("\xFF"))));
+    ASSERT_TRUE(
+        item.SetDataForType("com.example.bytes", Cocoa::NSData(framework::MemoryBlock("\xFF"))));
     const CoreFoundation::CFString list("list");
     const NSObject propertyList((id) list.Reference(), false);
     ASSERT_TRUE(item.SetPropertyListForType("com.example.list", propertyList));
     EXPECT_EQ(item.StringForType("public.utf8-plain-text"), "one");
     EXPECT_EQ(item.DataForType("com.example.bytes")->Data().Bytes(), "\xFF");
-    EXPECT_EQ(CoreFoundation::CFString((CFTypeRef) item.PropertyList("com.example.list"), false).StringValue(), "list");
-    EXPECT_EQ(item.AvailableTypeFromArray(NSArray((id) CoreFoundation::CFArray(Strings{"public.png", "com.example.list"})
-                                                      .Reference())),
-              "com.example.list");
+    EXPECT_EQ(CoreFoundation::CFString((CFTypeRef) item.PropertyList("com.example.list"), false)
+                  .StringValue(),
+              "list");
+    EXPECT_EQ(
+        item.AvailableTypeFromArray(NSArray(
+            (id) CoreFoundation::CFArray(Strings{"public.png", "com.example.list"}).Reference())),
+        "com.example.list");
 
     CoreFoundation::CFMutableArray objects;
     objects.AppendPtr((CFTypeRef) item.Id());

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
+#include "platform/corefoundation/CFStringConvenience.h"
+#include "platform/corefoundation/CoreFoundation.h"
 #include "wrappers/CoreFoundation/CFArray.h"
 #include "wrappers/CoreFoundation/CFBoolean.h"
 #include "wrappers/CoreFoundation/CFBundle.h"
@@ -16,8 +19,6 @@
 #include "wrappers/CoreFoundation/CFNumber.h"
 #include "wrappers/CoreFoundation/CFString.h"
 #include "wrappers/CoreFoundation/CFURL.h"
-#include "platform/corefoundation/CFStringConvenience.h"
-#include "platform/corefoundation/CoreFoundation.h"
 
 namespace {
 
@@ -86,18 +87,18 @@ TEST(NewObject, PicksTheClassByTypeAndMutability) {
     CFStringRef string = CFStringCreateWithUTF8("s");
     CFArrayRef array = CFArrayCreate(kCFAllocatorDefault, nullptr, 0, &kCFTypeArrayCallBacks);
     CFDataRef data = CFDataCreate(kCFAllocatorDefault, nullptr, 0);
-    CFDictionaryRef dictionary = CFDictionaryCreate(kCFAllocatorDefault, nullptr, nullptr, 0,
-                                                    &kCFTypeDictionaryKeyCallBacks,
-                                                    &kCFTypeDictionaryValueCallBacks);
+    CFDictionaryRef dictionary =
+        CFDictionaryCreate(kCFAllocatorDefault, nullptr, nullptr, 0, &kCFTypeDictionaryKeyCallBacks,
+                           &kCFTypeDictionaryValueCallBacks);
     struct Case {
         CFTypeRef ref;
         int mutability;
         bool mutableClass;
     };
     const Case cases[] = {
-        {array, 0, false},      {array, 1, true},       {array, 2, true},
-        {string, 1, false},     {string, 2, true},      {data, 1, false},
-        {data, 2, true},        {dictionary, 1, false}, {dictionary, 2, true},
+        {array, 0, false},  {array, 1, true},       {array, 2, true},
+        {string, 1, false}, {string, 2, true},      {data, 1, false},
+        {data, 2, true},    {dictionary, 1, false}, {dictionary, 2, true},
     };
     for (const Case& c : cases) {
         const framework::Ref<CFType> object = CFType::NewObject(c.ref, false, c.mutability);
@@ -106,20 +107,23 @@ TEST(NewObject, PicksTheClassByTypeAndMutability) {
                                dynamic_cast<const CFMutableString*>(wrapper) ||
                                dynamic_cast<const CFMutableData*>(wrapper) ||
                                dynamic_cast<const CFMutableDictionary*>(wrapper);
-        EXPECT_EQ(isMutable, c.mutableClass) << CFType::TypeDescription(CFGetTypeID(c.ref))
-                                             << " with mutability " << c.mutability;
+        EXPECT_EQ(isMutable, c.mutableClass)
+            << CFType::TypeDescription(CFGetTypeID(c.ref)) << " with mutability " << c.mutability;
         EXPECT_EQ(wrapper->Reference(), c.ref);
     }
-    EXPECT_NE(dynamic_cast<const CFString*>(CFType::NewObject(string, false, 0).Shared().get()), nullptr);
+    EXPECT_NE(dynamic_cast<const CFString*>(CFType::NewObject(string, false, 0).Shared().get()),
+              nullptr);
     EXPECT_EQ(CFGetRetainCount(string), 1) << "every wrapper retained and released its own";
-    for (CFTypeRef ref : {CFTypeRef(string), CFTypeRef(array), CFTypeRef(data), CFTypeRef(dictionary)}) {
+    for (CFTypeRef ref :
+         {CFTypeRef(string), CFTypeRef(array), CFTypeRef(data), CFTypeRef(dictionary)}) {
         CFRelease(ref);
     }
 }
 
 TEST(NewObject, SharesTheBooleanWrappersAndAdoptsOtherTypesUnchecked) {
     EXPECT_EQ(CFType::NewObject(kCFBooleanTrue, false, 0).Shared(), CFBoolean::GetTrue().Shared());
-    EXPECT_EQ(CFType::NewObject(kCFBooleanFalse, false, 0).Shared(), CFBoolean::GetFalse().Shared());
+    EXPECT_EQ(CFType::NewObject(kCFBooleanFalse, false, 0).Shared(),
+              CFBoolean::GetFalse().Shared());
     EXPECT_TRUE(CFBoolean::GetTrue()->Value());
     EXPECT_TRUE(CFType::NewObject(nullptr, false, 0).Get() == nullptr);
 

@@ -1,12 +1,12 @@
-#include "writer/ChildFile.h"
-
 #include <gtest/gtest.h>
+
 #include <sys/resource.h>
 
 #include <csignal>
 #include <filesystem>
 
 #include "WriterFixture.h"
+#include "writer/ChildFile.h"
 
 using writer::WriteChildFile;
 

@@ -1,8 +1,7 @@
-#include "writer/DataFileName.h"
-
 #include <gtest/gtest.h>
 
 #include "types/OSTypeUtilities.h"
+#include "writer/DataFileName.h"
 
 using framework::TextEncoding;
 using OSTypeUtilities::OSType;

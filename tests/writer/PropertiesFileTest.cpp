@@ -1,10 +1,9 @@
-#include "writer/PropertiesFile.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "WriterFixture.h"
+#include "writer/PropertiesFile.h"
 
 using writertest::ReadFile;
 
@@ -52,9 +51,10 @@ TEST_F(PropertiesFile, NullTextsAreEmptyAndAMissingNameColumnLeavesOutNameAndSty
 
 TEST_F(PropertiesFile, NameIsEscapedAndNonLatinTextStaysRaw) {
     const auto clipping = Clipping("a\"b\\c\td\ne/f\x01g 日本");
-    EXPECT_EQ(Write(clipping),
-              Expected("  \"name\":\"a\\\"b\\\\c\\td\\ne\\/f\\u0001g 日本\",\n  \"previewStyle\":2,\n",
-                       "y", 1));
+    EXPECT_EQ(
+        Write(clipping),
+        Expected("  \"name\":\"a\\\"b\\\\c\\td\\ne\\/f\\u0001g 日本\",\n  \"previewStyle\":2,\n",
+                 "y", 1));
 }
 
 TEST_F(PropertiesFile, TypeIsTwoOnlyForAFileURLWithoutTypedFlavors) {

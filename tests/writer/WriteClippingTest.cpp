@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "WriterFixture.h"
-#include "wrappers/CarbonPasteboard.h"
 #include "platform/pasteboard/PasteboardServer.h"
 #include "types/StoredTypeDecoding.h"
+#include "wrappers/CarbonPasteboard.h"
 #include "writer/FlavorFiles.h"
 #include "writer/PublishFlavors.h"
 #include "writer/WriteClipping.h"
@@ -91,7 +91,7 @@ TEST_F(WriteClipping, AFileURLBringsItsAliasRecordAndTypeTwo) {
     const std::string url = "file://" + elsewhere.Path() + "/target%20file.txt";
     const auto clipping = Clipping();
     fixture.store.AddFlavor(clipping, "public.file-url", "file:///no/such/file");
-    fixture.store.AddFlavor(clipping, "public.file-url", url);  // the later one counts
+    fixture.store.AddFlavor(clipping, "public.file-url", url);    // the later one counts
     fixture.store.AddFlavor(clipping, "com.example.thing", "?");  // extension dat: not typed
     ASSERT_TRUE(Write(clipping));
     EXPECT_EQ(ListTree(folder.Path()),

@@ -16,8 +16,8 @@ StoreFixture::StoreFixture() : store(folder.Path() + "/store.sqlite") {
 
 framework::Ref<framework::RecordSet> StoreFixture::Row(long long key,
                                                        std::string_view columns) const {
-    return db->SQLSelect("SELECT " + std::string(columns) + " FROM ZTRANSACTION WHERE Z_PK=" +
-                         std::to_string(key));
+    return db->SQLSelect("SELECT " + std::string(columns) +
+                         " FROM ZTRANSACTION WHERE Z_PK=" + std::to_string(key));
 }
 
 std::string ReadFile(const std::string& path) {

@@ -22,10 +22,14 @@ public:
     // A number from 0 to bound - 1; bound must not be 0. The slight bias of the modulo
     // does not matter for sample data.
     uint64_t Below(uint64_t bound) { return Next() % bound; }
-    size_t Between(size_t low, size_t high) { return low + static_cast<size_t>(Below(high - low + 1)); }
+    size_t Between(size_t low, size_t high) {
+        return low + static_cast<size_t>(Below(high - low + 1));
+    }
     bool OneIn(uint64_t n) { return Below(n) == 0; }
     template <class T, size_t N>
-    const T& Pick(const T (&items)[N]) { return items[Below(N)]; }
+    const T& Pick(const T (&items)[N]) {
+        return items[Below(N)];
+    }
 
     // `count` bytes of noise, appended to `out`.
     void AppendNoise(std::string& out, size_t count) {
@@ -33,8 +37,7 @@ public:
         out.resize(start + count);
         uint64_t bits = 0;
         for (size_t i = 0; i < count; ++i, bits >>= 8) {
-            if (i % 8 == 0)
-                bits = Next();
+            if (i % 8 == 0) bits = Next();
             out[start + i] = static_cast<char>(bits & 0xFF);
         }
     }

@@ -6,6 +6,7 @@
 namespace samplestore {
 namespace {
 
+// clang-format off
 constexpr const char* kProjectNames[] = {
     "Inbox", "Work", "Recipes", "Code: snippets", "Travel/2019",
     "Caf\xC3\xA9", "Ideas", "Quotes", "Shopping", "Research",
@@ -35,6 +36,7 @@ constexpr SpecialWord kSpecialWords[] = {
     {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "\\u26085?\\u26412?\\u35486?", "???"},
     {"\xF0\x9F\x98\x80", "\\u-10179?\\u-8704?", "?"},
 };
+// clang-format on
 
 constexpr const char* kTextApplications[] = {"TextEdit", "Mail", "Notes", "Terminal", "Safari"};
 constexpr const char* kImageApplications[] = {"Preview", "Safari", "Photos"};
@@ -44,18 +46,26 @@ constexpr std::string_view kTIFFSignature("II*\0\x08\0\0\0", 8);
 constexpr std::string_view kPNGSignature("\x89PNG\r\n\x1A\n", 8);
 // A 'styl' record: one run from the start, 16 high, ascent 12, font 0, plain, 12 point, black.
 constexpr std::string_view kStyleRun(
-    "\0\x01" "\0\0\0\0" "\0\x10" "\0\x0C" "\0\0" "\0\0" "\0\x0C" "\0\0\0\0\0\0", 22);
+    "\0\x01"
+    "\0\0\0\0"
+    "\0\x10"
+    "\0\x0C"
+    "\0\0"
+    "\0\0"
+    "\0\x0C"
+    "\0\0\0\0\0\0",
+    22);
 
 constexpr const char* kUTF8Text = "public.utf8-plain-text";
 
 enum class Kind { Text, RTF, TIFF, PNG, FileURL, Legacy, Empty };
 
 Kind PickKind(Random& random, const FlavorMix& mix) {
-    const int weights[] = {mix.text, mix.rtf, mix.tiff, mix.png, mix.fileURL, mix.legacy, mix.empty};
+    const int weights[] = {mix.text,    mix.rtf,    mix.tiff, mix.png,
+                           mix.fileURL, mix.legacy, mix.empty};
     uint64_t roll = random.Below(static_cast<uint64_t>(mix.Total()));
     int kind = 0;
-    while (roll >= static_cast<uint64_t>(weights[kind]))
-        roll -= weights[kind++];
+    while (roll >= static_cast<uint64_t>(weights[kind])) roll -= weights[kind++];
     return static_cast<Kind>(kind);
 }
 
@@ -83,8 +93,7 @@ Text MakeText(Random& random) {
         }
         const size_t words = random.Between(3, 12);
         for (size_t w = 0; w < words; ++w) {
-            if (w > 0)
-                text.Add(" ", " ", " ");
+            if (w > 0) text.Add(" ", " ", " ");
             if (random.OneIn(8)) {
                 const SpecialWord& word = random.Pick(kSpecialWords);
                 text.Add(word.utf8, word.rtf, word.macRoman);
@@ -92,8 +101,7 @@ Text MakeText(Random& random) {
                 const char* word = random.Pick(kPlainWords);
                 text.Add(word, word, word);
             }
-            if (s == 0 && w < 5)
-                text.title = text.utf8;
+            if (s == 0 && w < 5) text.title = text.utf8;
         }
         text.Add(".", ".", ".");
     }
@@ -126,7 +134,8 @@ std::string XMLEscaped(const std::string& text) {
 
 // A property list holding an array with one path, as NSFilenamesPboardType carries it.
 std::string FilenamesPropertyList(const SampleFile& file) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<array>\n\t<string>" +
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist "
+           "version=\"1.0\">\n<array>\n\t<string>" +
            XMLEscaped(file.path.string()) + "</string>\n</array>\n</plist>\n";
 }
 
@@ -145,12 +154,12 @@ void AddImage(Clipping& clipping, Random& random, const Options& options, const 
 std::string ProjectName(int index) {
     const int count = static_cast<int>(std::size(kProjectNames));
     std::string name = kProjectNames[index % count];
-    if (index >= count)
-        name += " " + std::to_string(index / count + 1);
+    if (index >= count) name += " " + std::to_string(index / count + 1);
     return name;
 }
 
-Clipping MakeClipping(Random& random, const Options& options, const std::vector<SampleFile>& files) {
+Clipping MakeClipping(Random& random, const Options& options,
+                      const std::vector<SampleFile>& files) {
     const Kind kind = PickKind(random, options.mix);
     const Text text = MakeText(random);
     const SampleFile& file = files[random.Below(files.size())];
@@ -160,31 +169,25 @@ Clipping MakeClipping(Random& random, const Options& options, const std::vector<
     clipping.name = text.title;
     clipping.application = random.Pick(kTextApplications);
     switch (kind) {
-        case Kind::Text:
-            clipping.flavors = {{kUTF8Text, text.utf8}};
-            break;
+        case Kind::Text: clipping.flavors = {{kUTF8Text, text.utf8}}; break;
         case Kind::RTF:
             clipping.flavors = {{"public.rtf", RTFDocument(text)}, {kUTF8Text, text.utf8}};
             break;
-        case Kind::TIFF:
-            AddImage(clipping, random, options, "public.tiff", kTIFFSignature);
-            break;
-        case Kind::PNG:
-            AddImage(clipping, random, options, "public.png", kPNGSignature);
-            break;
+        case Kind::TIFF: AddImage(clipping, random, options, "public.tiff", kTIFFSignature); break;
+        case Kind::PNG: AddImage(clipping, random, options, "public.png", kPNGSignature); break;
         case Kind::FileURL:
             clipping.name = file.path.filename().string();
             clipping.application = "Finder";
-            clipping.flavors = {{"public.file-url", FileURL(file, random.OneIn(5))}, {kUTF8Text, path}};
+            clipping.flavors = {{"public.file-url", FileURL(file, random.OneIn(5))},
+                                {kUTF8Text, path}};
             break;
         case Kind::Legacy:
             switch (random.Below(5)) {
-                case 0:
-                    clipping.flavors = {{"NSStringPboardType", text.utf8}};
-                    break;
+                case 0: clipping.flavors = {{"NSStringPboardType", text.utf8}}; break;
                 case 1:
-                    clipping.flavors = {{"CorePasteboardFlavorType 0x54455854", text.macRoman},
-                                        {"CorePasteboardFlavorType 0x7374796C", std::string(kStyleRun)}};
+                    clipping.flavors = {
+                        {"CorePasteboardFlavorType 0x54455854", text.macRoman},
+                        {"CorePasteboardFlavorType 0x7374796C", std::string(kStyleRun)}};
                     break;
                 case 2:
                     clipping.flavors = {{"NSRTFPboardType", RTFDocument(text)},
@@ -196,16 +199,15 @@ Clipping MakeClipping(Random& random, const Options& options, const std::vector<
                     clipping.flavors = {{"NSFilenamesPboardType", FilenamesPropertyList(file)},
                                         {"NSStringPboardType", path}};
                     break;
-                default:
-                    AddImage(clipping, random, options, "NSTIFFPboardType", kTIFFSignature);
+                default: AddImage(clipping, random, options, "NSTIFFPboardType", kTIFFSignature);
             }
             break;
         case Kind::Empty:
-            clipping.flavors = {{kUTF8Text, text.utf8}, {"public.rtf", std::nullopt}, {"public.html", ""}};
+            clipping.flavors = {
+                {kUTF8Text, text.utf8}, {"public.rtf", std::nullopt}, {"public.html", ""}};
             break;
     }
-    if (random.OneIn(40))
-        clipping.name.reset();
+    if (random.OneIn(40)) clipping.name.reset();
     return clipping;
 }
 

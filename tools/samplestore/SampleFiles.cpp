@@ -41,8 +41,7 @@ std::vector<SampleFile> MakeSampleFiles(const fs::path& folder) {
         } else {
             std::ofstream out(path, std::ios::binary | std::ios::trunc);
             out << "Sample file " << sample.name << "\n";
-            if (!out.flush())
-                error = std::make_error_code(std::errc::io_error);
+            if (!out.flush()) error = std::make_error_code(std::errc::io_error);
         }
         if (error)
             throw std::runtime_error("cannot create " + path.string() + ": " + error.message());
@@ -66,8 +65,7 @@ std::string FileURL(const SampleFile& file, bool localhost) {
             url += kHex[byte & 0xF];
         }
     }
-    if (file.isFolder)
-        url += '/';
+    if (file.isFolder) url += '/';
     return url;
 }
 

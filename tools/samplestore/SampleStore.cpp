@@ -37,10 +37,10 @@ class Database {
 public:
     explicit Database(const fs::path& path) {
         sqlite3* db = nullptr;
-        const int status = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        const int status =
+            sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         mDB.reset(db);  // an open that fails still gives a handle to close
-        if (status != SQLITE_OK)
-            Fail("cannot open " + path.string());
+        if (status != SQLITE_OK) Fail("cannot open " + path.string());
     }
     sqlite3* Handle() const { return mDB.get(); }
     void Execute(const char* sql) {
@@ -66,8 +66,12 @@ public:
             db.Fail("cannot prepare the store");
         mStatement.reset(statement);
     }
-    Insert& Integer(int64_t value) { return Check(sqlite3_bind_int64(mStatement.get(), mNext++, value)); }
-    Insert& Real(double value) { return Check(sqlite3_bind_double(mStatement.get(), mNext++, value)); }
+    Insert& Integer(int64_t value) {
+        return Check(sqlite3_bind_int64(mStatement.get(), mNext++, value));
+    }
+    Insert& Real(double value) {
+        return Check(sqlite3_bind_double(mStatement.get(), mNext++, value));
+    }
     Insert& Text(const std::optional<std::string>& value) {
         return Check(value ? sqlite3_bind_text(mStatement.get(), mNext++, value->data(),
                                                static_cast<int>(value->size()), SQLITE_STATIC)
@@ -80,8 +84,7 @@ public:
                            : sqlite3_bind_null(mStatement.get(), mNext++));
     }
     void Run() {
-        if (sqlite3_step(mStatement.get()) != SQLITE_DONE)
-            mDB.Fail("cannot write the store");
+        if (sqlite3_step(mStatement.get()) != SQLITE_DONE) mDB.Fail("cannot write the store");
         sqlite3_reset(mStatement.get());
         sqlite3_clear_bindings(mStatement.get());
         mNext = 1;
@@ -89,8 +92,7 @@ public:
 
 private:
     Insert& Check(int status) {
-        if (status != SQLITE_OK)
-            mDB.Fail("cannot write the store");
+        if (status != SQLITE_OK) mDB.Fail("cannot write the store");
         return *this;
     }
 
@@ -116,9 +118,9 @@ std::string UUIDText(Random& random) {
     const uint64_t high = random.Next();
     const uint64_t low = random.Next();
     char text[37];
-    std::snprintf(text, sizeof text, "%08X-%04X-%04X-%04X-%012llX", static_cast<unsigned>(high >> 32),
-                  static_cast<unsigned>((high >> 16) & 0xFFFF), static_cast<unsigned>(high & 0xFFFF),
-                  static_cast<unsigned>(low >> 48),
+    std::snprintf(text, sizeof text, "%08X-%04X-%04X-%04X-%012llX",
+                  static_cast<unsigned>(high >> 32), static_cast<unsigned>((high >> 16) & 0xFFFF),
+                  static_cast<unsigned>(high & 0xFFFF), static_cast<unsigned>(low >> 48),
                   static_cast<unsigned long long>(low & 0xFFFFFFFFFFFFull));
     return text;
 }
@@ -126,7 +128,9 @@ std::string UUIDText(Random& random) {
 std::string MetadataPropertyList(const std::string& uuid) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
            "\t<key>NSStoreType</key>\n\t<string>SQLite</string>\n"
-           "\t<key>NSStoreUUID</key>\n\t<string>" + uuid + "</string>\n"
+           "\t<key>NSStoreUUID</key>\n\t<string>" +
+           uuid +
+           "</string>\n"
            "</dict>\n</plist>\n";
 }
 
@@ -159,10 +163,12 @@ Summary WriteSampleStore(const fs::path& storePath, const Options& options) {
         project.Integer(i + 1).Integer(kProjectEntity).Text(ProjectName(i)).Run();
     summary.projects = options.projects;
 
-    Insert transaction(db,
+    Insert transaction(
+        db,
         "INSERT INTO ZTRANSACTION (Z_PK, Z_ENT, Z_OPT, ZPROJECT, ZDATE, ZTHUMBNAILTYPE, ZNAME, "
         "ZAPPLICATION, ZTHUMBNAILDATA) VALUES (?, ?, 1, ?, ?, ?, ?, ?, ?)");
-    Insert pasteboard(db,
+    Insert pasteboard(
+        db,
         "INSERT INTO ZPASTEBOARD (Z_PK, Z_ENT, Z_OPT, ZTRANSACTION, ZCONTENTSTYPE, ZCONTENTS) "
         "VALUES (?, ?, 1, ?, ?, ?)");
     double date = kFirstDate;
@@ -170,29 +176,41 @@ Summary WriteSampleStore(const fs::path& storePath, const Options& options) {
         const auto projectKey = static_cast<int64_t>(random.Below(options.projects)) + 1;
         date += static_cast<double>(random.Between(20, 7200));
         const Clipping clipping = MakeClipping(random, options, files);
-        transaction.Integer(i).Integer(kTransactionEntity).Integer(projectKey).Real(date)
-            .Text(clipping.thumbnailType).Text(clipping.name).Text(clipping.application)
-            .Blob(clipping.thumbnail).Run();
+        transaction.Integer(i)
+            .Integer(kTransactionEntity)
+            .Integer(projectKey)
+            .Real(date)
+            .Text(clipping.thumbnailType)
+            .Text(clipping.name)
+            .Text(clipping.application)
+            .Blob(clipping.thumbnail)
+            .Run();
         for (const Flavor& flavor : clipping.flavors) {
-            pasteboard.Integer(++summary.flavors).Integer(kPasteboardEntity).Integer(i)
-                .Text(flavor.type).Blob(flavor.contents).Run();
+            pasteboard.Integer(++summary.flavors)
+                .Integer(kPasteboardEntity)
+                .Integer(i)
+                .Text(flavor.type)
+                .Blob(flavor.contents)
+                .Run();
             summary.contentBytes += flavor.contents ? flavor.contents->size() : 0;
         }
     }
     summary.clippings = options.clippings;
 
-    Insert primaryKey(db, "INSERT INTO Z_PRIMARYKEY (Z_ENT, Z_NAME, Z_SUPER, Z_MAX) VALUES (?, ?, 0, ?)");
+    Insert primaryKey(
+        db, "INSERT INTO Z_PRIMARYKEY (Z_ENT, Z_NAME, Z_SUPER, Z_MAX) VALUES (?, ?, 0, ?)");
     primaryKey.Integer(kPasteboardEntity).Text("Pasteboard").Integer(summary.flavors).Run();
     primaryKey.Integer(kProjectEntity).Text("Project").Integer(summary.projects).Run();
     primaryKey.Integer(kTransactionEntity).Text("Transaction").Integer(summary.clippings).Run();
     const std::string uuid = UUIDText(random);
     Insert(db, "INSERT INTO Z_METADATA (Z_VERSION, Z_UUID, Z_PLIST) VALUES (1, ?, ?)")
-        .Text(uuid).Blob(MetadataPropertyList(uuid)).Run();
+        .Text(uuid)
+        .Blob(MetadataPropertyList(uuid))
+        .Run();
 
     // Indexes are built after the rows, which is much faster than keeping them up to date.
     db.Execute(store::schema::kCreateProjectIndex);
-    if (options.pasteboardIndex)
-        db.Execute(store::schema::kCreateFlavorIndex);
+    if (options.pasteboardIndex) db.Execute(store::schema::kCreateFlavorIndex);
     db.Execute("COMMIT");
     return summary;
 }

@@ -23,14 +23,14 @@ namespace samplestore {
 
 // How often each kind of clipping appears, as relative weights; 0 leaves a kind out.
 struct FlavorMix {
-    int text = 40;    // "public.utf8-plain-text": UTF-8 text, some of it beyond ASCII
-    int rtf = 12;     // "public.rtf" with the same text as "public.utf8-plain-text"
-    int tiff = 6;     // "public.tiff" image
-    int png = 8;      // "public.png" image alone
-    int fileURL = 12; // "public.file-url" to a sample file, with its path as plain text
-    int legacy = 16;  // legacy type names: NSStringPboardType, NSRTFPboardType,
-                      // NSFilenamesPboardType, "CorePasteboardFlavorType 0x..." names
-    int empty = 6;    // text next to flavors whose contents are empty or NULL
+    int text = 40;     // "public.utf8-plain-text": UTF-8 text, some of it beyond ASCII
+    int rtf = 12;      // "public.rtf" with the same text as "public.utf8-plain-text"
+    int tiff = 6;      // "public.tiff" image
+    int png = 8;       // "public.png" image alone
+    int fileURL = 12;  // "public.file-url" to a sample file, with its path as plain text
+    int legacy = 16;   // legacy type names: NSStringPboardType, NSRTFPboardType,
+                       // NSFilenamesPboardType, "CorePasteboardFlavorType 0x..." names
+    int empty = 6;     // text next to flavors whose contents are empty or NULL
 
     int Total() const { return text + rtf + tiff + png + fileURL + legacy + empty; }
 };

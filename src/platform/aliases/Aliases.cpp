@@ -25,8 +25,7 @@ constexpr size_t kFileNameRoom = 63;
 // The `size` low bytes of a number, most significant first.
 std::string BigEndian(uint32_t value, size_t size) {
     std::string bytes(size, '\0');
-    for (size_t i = size; i-- > 0; value >>= 8)
-        bytes[i] = static_cast<char>(value & 0xFF);
+    for (size_t i = size; i-- > 0; value >>= 8) bytes[i] = static_cast<char>(value & 0xFF);
     return bytes;
 }
 
@@ -53,8 +52,7 @@ public:
         U16(static_cast<uint16_t>(tag));
         U16(static_cast<uint16_t>(data.size()));
         Bytes(data);
-        if (data.size() % 2 != 0)
-            Zeros(1);
+        if (data.size() % 2 != 0) Zeros(1);
     }
 
     std::vector<unsigned char>& Result() { return mBytes; }
@@ -71,8 +69,7 @@ std::string UnicodeNameData(std::string_view utf8) {
     CFStringGetCharacters(name, CFRangeMake(0, CFStringGetLength(name)), units.data());
     CFRelease(name);
     std::string data = BigEndian(static_cast<uint32_t>(units.size()), 2);
-    for (UniChar unit : units)
-        data += BigEndian(unit, 2);
+    for (UniChar unit : units) data += BigEndian(unit, 2);
     return data;
 }
 
@@ -85,9 +82,9 @@ uint32_t MacDate(int64_t unixSeconds) {
 // item cannot be looked at.
 uint32_t CreationDate(const std::string& path) {
     struct statx facts;
-    if (statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME | STATX_MTIME, &facts) != 0)
-        return 0;
-    return MacDate((facts.stx_mask & STATX_BTIME) ? facts.stx_btime.tv_sec : facts.stx_mtime.tv_sec);
+    if (statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME | STATX_MTIME, &facts) != 0) return 0;
+    return MacDate((facts.stx_mask & STATX_BTIME) ? facts.stx_btime.tv_sec
+                                                  : facts.stx_mtime.tv_sec);
 }
 
 std::string_view LastComponent(std::string_view path) {
@@ -102,8 +99,7 @@ std::string DisplayName(std::string_view name) {
 }
 
 std::string VolumeName(const aliases::Mount& mount) {
-    if (mount.mountPoint != "/")
-        return DisplayName(LastComponent(mount.mountPoint));
+    if (mount.mountPoint != "/") return DisplayName(LastComponent(mount.mountPoint));
     std::string_view source = LastComponent(mount.source);
     return source.empty() ? "root" : DisplayName(source);
 }
@@ -114,20 +110,16 @@ uint32_t ItemID(const struct stat& facts) { return static_cast<uint32_t>(facts.s
 
 AliasStatus AliasRecordCreateWithPath(const char* path, size_t pathLength,
                                       unsigned char** outRecord, size_t* outLength) {
-    if (pathLength > 0 && std::memchr(path, '\0', pathLength) != nullptr)
-        return EINVAL;
-    if (pathLength == 0)
-        return ENOENT;
+    if (pathLength > 0 && std::memchr(path, '\0', pathLength) != nullptr) return EINVAL;
+    if (pathLength == 0) return ENOENT;
     const std::string given(path, pathLength);
     char* resolved = realpath(given.c_str(), nullptr);
-    if (resolved == nullptr)
-        return errno;
+    if (resolved == nullptr) return errno;
     const std::string itemPath(resolved);
     std::free(resolved);
 
     struct stat item;
-    if (stat(itemPath.c_str(), &item) != 0)
-        return errno;
+    if (stat(itemPath.c_str(), &item) != 0) return errno;
 
     const aliases::Mount mount = aliases::MountContaining(itemPath);
     const std::string volumeName = VolumeName(mount);
@@ -144,10 +136,10 @@ AliasStatus AliasRecordCreateWithPath(const char* path, size_t pathLength,
         const size_t slash = itemPath.find_last_of('/');
         const std::string parentPath = slash == 0 ? "/" : itemPath.substr(0, slash);
         struct stat parent;
-        if (stat(parentPath.c_str(), &parent) != 0)
-            return errno;
+        if (stat(parentPath.c_str(), &parent) != 0) return errno;
         parentID = ItemID(parent);
-        parentName = parentPath == mount.mountPoint ? volumeName : DisplayName(LastComponent(parentPath));
+        parentName =
+            parentPath == mount.mountPoint ? volumeName : DisplayName(LastComponent(parentPath));
     }
 
     RecordWriter record;
@@ -163,7 +155,7 @@ AliasStatus AliasRecordCreateWithPath(const char* path, size_t pathLength,
     record.PascalField(fileName, kFileNameRoom);
     record.U32(ItemID(item));
     record.U32(CreationDate(itemPath));
-    record.Zeros(8);  // file type and creator
+    record.Zeros(8);     // file type and creator
     record.U16(0xFFFF);  // levels from and to: none, as no relative-to item is used
     record.U16(0xFFFF);
     record.U32(mount.readOnly ? kSoftwareLockAttribute : 0);
@@ -179,14 +171,12 @@ AliasStatus AliasRecordCreateWithPath(const char* path, size_t pathLength,
     record.Tag(kAliasTagEnd, {});
 
     std::vector<unsigned char>& bytes = record.Result();
-    if (bytes.size() > UINT16_MAX)
-        return ENAMETOOLONG;
+    if (bytes.size() > UINT16_MAX) return ENAMETOOLONG;
     bytes[4] = static_cast<unsigned char>(bytes.size() >> 8);
     bytes[5] = static_cast<unsigned char>(bytes.size());
 
     auto* buffer = static_cast<unsigned char*>(std::malloc(bytes.size()));
-    if (buffer == nullptr)
-        return ENOMEM;
+    if (buffer == nullptr) return ENOMEM;
     std::memcpy(buffer, bytes.data(), bytes.size());
     *outRecord = buffer;
     *outLength = bytes.size();

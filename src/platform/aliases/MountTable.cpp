@@ -10,8 +10,7 @@ namespace aliases {
 namespace {
 
 bool Contains(std::string_view mountPoint, std::string_view path) {
-    if (mountPoint == "/")
-        return true;
+    if (mountPoint == "/") return true;
     return path.starts_with(mountPoint) &&
            (path.size() == mountPoint.size() || path[mountPoint.size()] == '/');
 }
@@ -21,8 +20,7 @@ bool Contains(std::string_view mountPoint, std::string_view path) {
 Mount MountContaining(const std::string& absolutePath) {
     Mount best;
     std::unique_ptr<FILE, int (*)(FILE*)> table(setmntent("/proc/self/mounts", "r"), endmntent);
-    if (!table)
-        return best;
+    if (!table) return best;
     mntent entry;
     char buffer[16384];  // one line of the table; getmntent_r skips longer ones
     while (getmntent_r(table.get(), &entry, buffer, sizeof buffer)) {

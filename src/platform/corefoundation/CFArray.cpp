@@ -1,7 +1,8 @@
+#include "platform/corefoundation/CFArray.h"
+
 #include <algorithm>
 #include <vector>
 
-#include "platform/corefoundation/CFArray.h"
 #include "platform/corefoundation/CFCollection.h"
 
 const CFArrayCallBacks kCFTypeArrayCallBacks = {0, CFCollectionRetain, CFCollectionRelease,
@@ -84,7 +85,8 @@ CFTypeID CFArrayGetTypeID() {
 CFArrayRef CFArrayCreate(CFAllocatorRef, const void** values, CFIndex numValues,
                          const CFArrayCallBacks* callBacks) {
     if (numValues > 0) CFRuntimeRequire(values, "CFArrayCreate");
-    return NewArray(callBacks, false, values, numValues > 0 ? static_cast<std::size_t>(numValues) : 0);
+    return NewArray(callBacks, false, values,
+                    numValues > 0 ? static_cast<std::size_t>(numValues) : 0);
 }
 
 CFArrayRef CFArrayCreateCopy(CFAllocatorRef, CFArrayRef theArray) {
@@ -113,17 +115,18 @@ void CFArrayGetValues(CFArrayRef theArray, CFRange range, const void** values) {
     if (range.length <= 0) return;
     CFRuntimeRequire(values, "CFArrayGetValues");
     const std::size_t first = Position(range.location, array->values.size(), "CFArrayGetValues");
-    const std::size_t end = Position(range.location + range.length, array->values.size(),
-                                  "CFArrayGetValues");
+    const std::size_t end =
+        Position(range.location + range.length, array->values.size(), "CFArrayGetValues");
     std::copy(array->values.begin() + static_cast<std::ptrdiff_t>(first),
               array->values.begin() + static_cast<std::ptrdiff_t>(end), values);
 }
 
 Boolean CFArrayContainsValue(CFArrayRef theArray, CFRange range, const void* value) {
     const CFArrayObject* array = Object(theArray, "CFArrayContainsValue");
-    const std::size_t first = Position(range.location, array->values.size(), "CFArrayContainsValue");
-    const std::size_t end = Position(range.location + range.length, array->values.size(),
-                                  "CFArrayContainsValue");
+    const std::size_t first =
+        Position(range.location, array->values.size(), "CFArrayContainsValue");
+    const std::size_t end =
+        Position(range.location + range.length, array->values.size(), "CFArrayContainsValue");
     for (std::size_t i = first; i < end; ++i) {
         if (array->callBacks.Equal(array->values[i], value)) return true;
     }

@@ -1,4 +1,5 @@
 #include "platform/corefoundation/CFBoolean.h"
+
 #include "platform/corefoundation/CFRuntime.h"
 
 struct CFBooleanObject : CFRuntimeObject {

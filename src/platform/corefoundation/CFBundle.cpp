@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/corefoundation/CoreFoundation.h"
 #include "platform/corefoundation/CFRuntime.h"
 #include "platform/corefoundation/CFStringConvenience.h"
+#include "platform/corefoundation/CoreFoundation.h"
 #include "platform/corefoundation/UTTagClasses.h"
 #include "platform/framework/NoDestructor.h"
 
@@ -46,8 +46,8 @@ std::optional<std::string> ExecutablePath() {
 CFURLRef FileURL(const std::optional<std::string>& path, bool isDirectory) {
     if (!path) return nullptr;
     return CFURLCreateFromFileSystemRepresentation(kCFAllocatorDefault,
-                                                  reinterpret_cast<const UInt8*>(path->data()),
-                                                  static_cast<CFIndex>(path->size()), isDirectory);
+                                                   reinterpret_cast<const UInt8*>(path->data()),
+                                                   static_cast<CFIndex>(path->size()), isDirectory);
 }
 
 std::optional<std::string> PathOf(CFURLRef url) {
@@ -110,9 +110,9 @@ const std::vector<CFBundleRef>& SystemBundles() {
                             {"kUTTagClassFilenameExtension", &kUTTagClassFilenameExtension},
                             {"kUTTagClassMIMEType", &kUTTagClassMIMEType}},
                            true),
-        new CFBundleObject("com.apple.Carbon", std::nullopt, std::nullopt,
-                           {{"kCFBooleanTrue", &kCFBooleanTrue}, {"kCFBooleanFalse", &kCFBooleanFalse}},
-                           true),
+        new CFBundleObject(
+            "com.apple.Carbon", std::nullopt, std::nullopt,
+            {{"kCFBooleanTrue", &kCFBooleanTrue}, {"kCFBooleanFalse", &kCFBooleanFalse}}, true),
         new CFBundleObject("com.apple.Cocoa", std::nullopt, std::nullopt,
                            {{"NSGeneralPboard", &kGeneralPboard},
                             {"NSFindPboard", &kFindPboard},
@@ -151,7 +151,8 @@ CFBundleRef CFBundleGetMainBundle() {
     static const CFBundleRef main = [] {
         const auto executable = ExecutablePath();
         std::optional<std::string> folder;
-        if (executable) folder = executable->substr(0, std::max<std::size_t>(executable->rfind('/'), 1));
+        if (executable)
+            folder = executable->substr(0, std::max<std::size_t>(executable->rfind('/'), 1));
         return new CFBundleObject({}, folder, executable, {}, true);
     }();
     return main;
@@ -167,7 +168,8 @@ CFBundleRef CFBundleCreate(CFAllocatorRef, CFURLRef bundleURL) {
 CFArrayRef CFBundleCreateBundlesFromDirectory(CFAllocatorRef, CFURLRef directoryURL,
                                               CFStringRef bundleType) {
     CFRuntimeRequire(directoryURL, "CFBundleCreateBundlesFromDirectory");
-    CFMutableArrayRef bundles = CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks);
+    CFMutableArrayRef bundles =
+        CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks);
     const auto folder = PathOf(directoryURL);
     DIR* listing = folder ? ::opendir(folder->c_str()) : nullptr;
     if (listing == nullptr) return bundles;

@@ -1,6 +1,7 @@
+#include "platform/corefoundation/CFData.h"
+
 #include <string>
 
-#include "platform/corefoundation/CFData.h"
 #include "platform/corefoundation/CFRuntime.h"
 
 struct CFDataObject : CFRuntimeObject {
@@ -53,9 +54,7 @@ CFDataRef CFDataCreateCopy(CFAllocatorRef, CFDataRef theData) {
     return new CFDataObject(Object(theData, "CFDataCreateCopy")->bytes, false);
 }
 
-CFMutableDataRef CFDataCreateMutable(CFAllocatorRef, CFIndex) {
-    return new CFDataObject({}, true);
-}
+CFMutableDataRef CFDataCreateMutable(CFAllocatorRef, CFIndex) { return new CFDataObject({}, true); }
 
 CFMutableDataRef CFDataCreateMutableCopy(CFAllocatorRef, CFIndex, CFDataRef theData) {
     return new CFDataObject(Object(theData, "CFDataCreateMutableCopy")->bytes, true);

@@ -1,9 +1,10 @@
+#include "platform/corefoundation/CFDate.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 
-#include "platform/corefoundation/CFDate.h"
 #include "platform/corefoundation/CFRuntime.h"
 
 const CFTimeInterval kCFAbsoluteTimeIntervalSince1970 = 978307200.0;
@@ -15,7 +16,9 @@ struct CFDateObject : CFRuntimeObject {
     bool Equal(const CFRuntimeObject& other) const override {
         return time == static_cast<const CFDateObject&>(other).time;
     }
-    CFHashCode Hash() const override { return static_cast<CFHashCode>(static_cast<long long>(time)); }
+    CFHashCode Hash() const override {
+        return static_cast<CFHashCode>(static_cast<long long>(time));
+    }
     std::string Describe() const override {
         const auto seconds =
             static_cast<std::time_t>(std::floor(time + kCFAbsoluteTimeIntervalSince1970));

@@ -1,8 +1,9 @@
+#include "platform/corefoundation/CFDictionary.h"
+
 #include <utility>
 #include <vector>
 
 #include "platform/corefoundation/CFCollection.h"
-#include "platform/corefoundation/CFDictionary.h"
 
 const CFDictionaryKeyCallBacks kCFTypeDictionaryKeyCallBacks = {
     0, CFCollectionRetain, CFCollectionRelease, CFCopyDescription, CFEqual, CFHash};

@@ -1,6 +1,7 @@
+#include "platform/corefoundation/CFError.h"
+
 #include <string>
 
-#include "platform/corefoundation/CFError.h"
 #include "platform/corefoundation/CFRuntime.h"
 #include "platform/corefoundation/CFStringConvenience.h"
 
@@ -55,7 +56,8 @@ CFErrorDomain CFErrorGetDomain(CFErrorRef err) { return Object(err, "CFErrorGetD
 CFIndex CFErrorGetCode(CFErrorRef err) { return Object(err, "CFErrorGetCode")->code; }
 
 CFDictionaryRef CFErrorCopyUserInfo(CFErrorRef err) {
-    return CFDictionaryCreateCopy(kCFAllocatorDefault, Object(err, "CFErrorCopyUserInfo")->userInfo);
+    return CFDictionaryCreateCopy(kCFAllocatorDefault,
+                                  Object(err, "CFErrorCopyUserInfo")->userInfo);
 }
 
 CFStringRef CFErrorCopyDescription(CFErrorRef err) {

@@ -1,4 +1,5 @@
 #include "platform/corefoundation/CFNull.h"
+
 #include "platform/corefoundation/CFRuntime.h"
 
 struct CFNullObject : CFRuntimeObject {

@@ -1,9 +1,10 @@
+#include "platform/corefoundation/CFNumber.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
 
-#include "platform/corefoundation/CFNumber.h"
 #include "platform/corefoundation/CFRuntime.h"
 
 // A whole number is kept as a 64-bit integer, a floating-point one as a double; the type
@@ -91,7 +92,8 @@ template <class T>
 bool WriteWhole(const CFNumberObject* number, void* valuePtr) {
     if (!number->IsFloat()) return Write<T>(number->integer, valuePtr);
     const double value = number->floating;
-    const bool fits = std::isfinite(value) && value >= static_cast<double>(std::numeric_limits<T>::min()) &&
+    const bool fits = std::isfinite(value) &&
+                      value >= static_cast<double>(std::numeric_limits<T>::min()) &&
                       value <= static_cast<double>(std::numeric_limits<T>::max());
     const T converted = fits ? static_cast<T>(value) : T{};
     std::memcpy(valuePtr, &converted, sizeof converted);

@@ -72,7 +72,7 @@ inline void CFRuntimeRequireRange(bool inRange, const char* function) {
 }
 // A range that lies inside an object of `count` elements.
 inline void CFRuntimeRequireRange(CFRange range, CFIndex count, const char* function) {
-    CFRuntimeRequireRange(range.location >= 0 && range.length >= 0 &&
-                              range.location + range.length <= count,
-                          function);
+    CFRuntimeRequireRange(
+        range.location >= 0 && range.length >= 0 && range.location + range.length <= count,
+        function);
 }

@@ -109,8 +109,8 @@ std::optional<std::string> Encode(std::u16string_view units, CFStringEncoding en
     }
     const TextEncoding* target = IconvEncoding(encoding);
     if (target == nullptr) return std::nullopt;
-    return framework::ConvertEncoding(framework::UTF16BytesFromUnits(units, false), TextEncoding::UTF16LE(), *target,
-                                      replacement);
+    return framework::ConvertEncoding(framework::UTF16BytesFromUnits(units, false),
+                                      TextEncoding::UTF16LE(), *target, replacement);
 }
 
 CFStringObject* NewString(std::u16string units, bool isMutable = false) {
@@ -222,7 +222,8 @@ CFIndex CFStringGetBytes(CFStringRef theString, CFRange range, CFStringEncoding 
     if (isExternalRepresentation && encoding == kCFStringEncodingUTF16) out = "\xFF\xFE";
     std::size_t converted = 0;
     // The whole range at once when it fits; else character by character up to what fits.
-    if (auto whole = Encode(units, encoding, lossByte); whole && out.size() + whole->size() <= room) {
+    if (auto whole = Encode(units, encoding, lossByte);
+        whole && out.size() + whole->size() <= room) {
         out += *whole;
         converted = units.size();
     } else {
@@ -279,9 +280,7 @@ CFComparisonResult CFStringCompare(CFStringRef theString1, CFStringRef theString
     return order < 0 ? kCFCompareLessThan : order > 0 ? kCFCompareGreaterThan : kCFCompareEqualTo;
 }
 
-CFMutableStringRef CFStringCreateMutable(CFAllocatorRef, CFIndex) {
-    return NewString({}, true);
-}
+CFMutableStringRef CFStringCreateMutable(CFAllocatorRef, CFIndex) { return NewString({}, true); }
 
 CFMutableStringRef CFStringCreateMutableCopy(CFAllocatorRef, CFIndex, CFStringRef theString) {
     return NewString(Object(theString, "CFStringCreateMutableCopy")->units, true);
@@ -321,8 +320,9 @@ CFLocaleRef CFLocaleGetSystem() {
 
 CFStringRef CFStringCreateWithUTF8(std::string_view text) {
     const std::string valid = framework::SanitizeUTF8(text);
-    return CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(valid.data()),
-                                   static_cast<CFIndex>(valid.size()), kCFStringEncodingUTF8, false);
+    return CFStringCreateWithBytes(
+        kCFAllocatorDefault, reinterpret_cast<const UInt8*>(valid.data()),
+        static_cast<CFIndex>(valid.size()), kCFStringEncodingUTF8, false);
 }
 
 std::string CFStringToUTF8(CFStringRef string) {

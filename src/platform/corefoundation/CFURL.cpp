@@ -1,3 +1,5 @@
+#include "platform/corefoundation/CFURL.h"
+
 #include <unistd.h>
 
 #include <optional>
@@ -5,7 +7,6 @@
 
 #include "platform/corefoundation/CFRuntime.h"
 #include "platform/corefoundation/CFStringConvenience.h"
-#include "platform/corefoundation/CFURL.h"
 #include "platform/framework/Text.h"
 
 namespace {
@@ -69,12 +70,13 @@ URLParts Parse(std::string_view text) {
         parts.query = std::string(text.substr(question + 1));
         text = text.substr(0, question);
     }
-    if (const auto colon = text.find(':'); colon != std::string_view::npos && colon > 0 &&
-                                           IsAlpha(text[0]) &&
-                                           text.substr(0, colon).find('/') == std::string_view::npos) {
+    if (const auto colon = text.find(':');
+        colon != std::string_view::npos && colon > 0 && IsAlpha(text[0]) &&
+        text.substr(0, colon).find('/') == std::string_view::npos) {
         const std::string_view scheme = text.substr(0, colon);
         bool valid = true;
-        for (char c : scheme) valid = valid && (IsAlpha(c) || IsDigit(c) || c == '+' || c == '-' || c == '.');
+        for (char c : scheme)
+            valid = valid && (IsAlpha(c) || IsDigit(c) || c == '+' || c == '-' || c == '.');
         if (valid) {
             parts.scheme = std::string(scheme);
             text = text.substr(colon + 1);
@@ -145,7 +147,8 @@ URLParts Resolve(const URLParts& reference, const URLParts& base) {
         target.path = RemoveDotSegments("/" + reference.path);
     } else {
         const auto slash = base.path.rfind('/');
-        const std::string directory = slash == std::string::npos ? "" : base.path.substr(0, slash + 1);
+        const std::string directory =
+            slash == std::string::npos ? "" : base.path.substr(0, slash + 1);
         target.path = RemoveDotSegments(directory + reference.path);
     }
     target.query = reference.query;
@@ -203,12 +206,11 @@ struct CFURLObject : CFRuntimeObject {
 
     bool Equal(const CFRuntimeObject& other) const override {
         const auto& that = static_cast<const CFURLObject&>(other);
-        return text == that.text && (base == that.base || (base && that.base && CFEqual(base, that.base)));
+        return text == that.text &&
+               (base == that.base || (base && that.base && CFEqual(base, that.base)));
     }
     CFHashCode Hash() const override { return std::hash<std::string>()(text); }
-    std::string Describe() const override {
-        return base ? text + " -- " + base->Describe() : text;
-    }
+    std::string Describe() const override { return base ? text + " -- " + base->Describe() : text; }
 
     const std::string text;
     const CFStringRef string;
@@ -320,7 +322,8 @@ CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef, CFStringRef filePath,
     const std::string path = CFStringToUTF8(filePath);
     switch (pathStyle) {
         case kCFURLPOSIXPathStyle: return NewFileURL(path, isDirectory);
-        case kCFURLHFSPathStyle: return path.empty() ? nullptr : NewFileURL(PathFromHFS(path), isDirectory);
+        case kCFURLHFSPathStyle:
+            return path.empty() ? nullptr : NewFileURL(PathFromHFS(path), isDirectory);
         default: return nullptr;
     }
 }
@@ -329,8 +332,9 @@ CFURLRef CFURLCreateFromFileSystemRepresentation(CFAllocatorRef, const UInt8* bu
                                                  CFIndex bufLen, Boolean isDirectory) {
     if (bufLen <= 0) return nullptr;
     CFRuntimeRequire(buffer, "CFURLCreateFromFileSystemRepresentation");
-    return NewFileURL(std::string(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(bufLen)),
-                      isDirectory);
+    return NewFileURL(
+        std::string(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(bufLen)),
+        isDirectory);
 }
 
 CFURLRef CFURLCreateCopyAppendingPathComponent(CFAllocatorRef, CFURLRef url,

@@ -30,8 +30,8 @@ CFURLRef CFURLCopyAbsoluteURL(CFURLRef relativeURL);
 // The path of a file URL, percent-escapes decoded, NUL-terminated, into the buffer. False
 // for a URL that is not a file URL on this machine (see CoreFoundation.h), whose path
 // holds an escaped NUL, or that does not fit.
-Boolean CFURLGetFileSystemRepresentation(CFURLRef url, Boolean resolveAgainstBase,
-                                         UInt8* buffer, CFIndex maxBufLen);
+Boolean CFURLGetFileSystemRepresentation(CFURLRef url, Boolean resolveAgainstBase, UInt8* buffer,
+                                         CFIndex maxBufLen);
 // The same path, of the absolute URL, as a string (POSIX style only), or null.
 CFStringRef CFURLCopyFileSystemPath(CFURLRef anURL, CFURLPathStyle pathStyle);
 

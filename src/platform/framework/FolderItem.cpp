@@ -133,7 +133,8 @@ Ref<BinaryStream> FolderItem::CreateBinaryFile() {
         throw IOError("Cannot create", mPath, EINVAL);
     }
     // O_NOFOLLOW: a link planted under this name must not redirect the write elsewhere.
-    const int fd = ::open(mPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+    const int fd =
+        ::open(mPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0) {
         mLastError = errno;
         RecordFileSystemFailure(mPath, mLastError);

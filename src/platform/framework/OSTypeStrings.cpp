@@ -5,8 +5,8 @@
 namespace framework {
 
 std::int32_t OSTypeFromStringMBS(std::string_view text) {
-    const auto bytes = ConvertEncoding(SanitizeUTF8(text), TextEncoding::UTF8(),
-                                       TextEncoding::MacRoman(), '?');
+    const auto bytes =
+        ConvertEncoding(SanitizeUTF8(text), TextEncoding::UTF8(), TextEncoding::MacRoman(), '?');
     if (!bytes || bytes->size() != 4) return 0;
     std::uint32_t code = 0;
     for (const char byte : *bytes) code = (code << 8) | static_cast<unsigned char>(byte);

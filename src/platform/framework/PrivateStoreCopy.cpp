@@ -66,9 +66,9 @@ private:
 
 std::unique_ptr<PrivateStoreCopy> PrivateStoreCopy::Make(const std::string& path) {
     std::error_code error;
-    std::string folder = (fs::temp_directory_path(error) /
-                          (kFolderPrefix + std::to_string(::getpid()) + "-XXXXXX"))
-                             .string();
+    std::string folder =
+        (fs::temp_directory_path(error) / (kFolderPrefix + std::to_string(::getpid()) + "-XXXXXX"))
+            .string();
     if (error) return nullptr;
     std::unique_ptr<PrivateStoreCopy> copy;
     {
@@ -101,9 +101,11 @@ void RemoveAbandonedCopies() {
     const fs::path temporary = fs::temp_directory_path(error);
     if (error) return;
     std::vector<std::string> abandoned;
-    for (fs::directory_iterator it(temporary, error), end; !error && it != end; it.increment(error)) {
+    for (fs::directory_iterator it(temporary, error), end; !error && it != end;
+         it.increment(error)) {
         const pid_t owner = OwnerInName(it->path().filename().string());
-        if (owner && IsAbandoned(it->path().string(), owner)) abandoned.push_back(it->path().string());
+        if (owner && IsAbandoned(it->path().string(), owner))
+            abandoned.push_back(it->path().string());
     }
     for (const auto& folder : abandoned) RemoveQuietly(folder);
 }

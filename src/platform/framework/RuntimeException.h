@@ -22,11 +22,11 @@ private:
     std::string mMessage;
 };
 
-#define PASTELLO_RUNTIME_KIND(Kind)                                       \
-    class Kind : public RuntimeException {                                \
-    public:                                                               \
-        using RuntimeException::RuntimeException;                         \
-        std::string FullTypeName() const override { return #Kind; }       \
+#define PASTELLO_RUNTIME_KIND(Kind)                                 \
+    class Kind : public RuntimeException {                          \
+    public:                                                         \
+        using RuntimeException::RuntimeException;                   \
+        std::string FullTypeName() const override { return #Kind; } \
     }
 
 PASTELLO_RUNTIME_KIND(IllegalCastException);

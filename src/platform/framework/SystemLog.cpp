@@ -16,7 +16,7 @@ SystemLogDestination& Destination() {
 void SendToSyslog(std::string_view message) {
     // openlog keeps the identity pointer, so it must point at storage that lives on.
     static const bool opened = (::openlog("Pastello Converter", LOG_PID, LOG_USER), true);
-    (void)opened;
+    (void) opened;
     ::syslog(LOG_USER | LOG_DEBUG, "%s", std::string(message).c_str());
 }
 

@@ -39,7 +39,8 @@ std::string Fitted(const std::string& text, std::size_t width) {
 TerminalProgressLine::TerminalProgressLine(int fd) : mFd(fd), mTerminal(::isatty(fd) == 1) {}
 
 bool TerminalProgressLine::Due() const {
-    return mTerminal && (!mDrawn || std::chrono::steady_clock::now() - mLastDraw >= kRedrawInterval);
+    return mTerminal &&
+           (!mDrawn || std::chrono::steady_clock::now() - mLastDraw >= kRedrawInterval);
 }
 
 void TerminalProgressLine::Show(const std::string& text) {

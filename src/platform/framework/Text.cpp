@@ -1,14 +1,14 @@
 #include "platform/framework/Text.h"
 
+#include <unicode/bytestream.h>
+#include <unicode/casemap.h>
+#include <unicode/uchar.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string>
-
-#include <unicode/bytestream.h>
-#include <unicode/casemap.h>
-#include <unicode/uchar.h>
 
 namespace framework {
 namespace {
@@ -33,8 +33,9 @@ std::string FoldCase(std::string_view text) {
     std::string folded;
     icu::StringByteSink<std::string> sink(&folded, static_cast<int32_t>(text.size()));
     UErrorCode status = U_ZERO_ERROR;
-    icu::CaseMap::utf8Fold(U_FOLD_CASE_DEFAULT, icu::StringPiece(text.data(), static_cast<int32_t>(text.size())),
-                           sink, nullptr, status);
+    icu::CaseMap::utf8Fold(U_FOLD_CASE_DEFAULT,
+                           icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), sink,
+                           nullptr, status);
     if (U_FAILURE(status)) throw std::bad_alloc();  // only memory can run out here
     return folded;
 }
@@ -74,7 +75,9 @@ bool CaseInsensitiveLess::operator()(std::string_view a, std::string_view b) con
 
 std::size_t CaseInsensitiveHash::operator()(std::string_view text) const {
     std::size_t hash = 14695981039346656037ull;  // FNV-1a over the folded bytes
-    auto add = [&hash](char c) { hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull; };
+    auto add = [&hash](char c) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    };
     if (IsASCII(text)) {
         for (char c : text) add(FoldASCII(c));
     } else {
@@ -120,7 +123,8 @@ double Val(std::string_view text) {
 
 std::string TrimRight(std::string_view text) {
     const auto end = text.find_last_not_of(" \t\r\n\v\f");
-    return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
+    return std::string(end == std::string_view::npos ? std::string_view()
+                                                     : text.substr(0, end + 1));
 }
 
 std::string ReplaceLineEndings(std::string_view text, std::string_view lineEnd) {

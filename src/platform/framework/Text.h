@@ -1,8 +1,8 @@
 #pragma once
 // Text helpers of the application framework. Text is UTF-8 in std::string throughout.
 // Comparison and keys that ignore letter case use Unicode's default case folding (ICU), so
-// "\u00C9t\u00E9" equals "\u00E9T\u00C9" and "Stra\u00DFe" equals "STRASSE". Bytes that are not valid
-// UTF-8 are compared as they are: two different ill-formed texts never count as equal.
+// "\u00C9t\u00E9" equals "\u00E9T\u00C9" and "Stra\u00DFe" equals "STRASSE". Bytes that are not
+// valid UTF-8 are compared as they are: two different ill-formed texts never count as equal.
 
 #include <cstddef>
 #include <cstdint>
@@ -30,9 +30,7 @@ struct CaseInsensitiveHash {
 };
 struct CaseInsensitiveEqual {
     using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const {
-        return EqualsIgnoreCase(a, b);
-    }
+    bool operator()(std::string_view a, std::string_view b) const { return EqualsIgnoreCase(a, b); }
 };
 
 // Formats a number with a pattern of the framework's kind: "0" is a digit that is always

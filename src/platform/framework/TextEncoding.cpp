@@ -124,7 +124,8 @@ bool ASCIIBased(const TextEncoding& encoding) {
 std::optional<std::string> ASCIIOf(std::string_view bytes, const TextEncoding& from) {
     if (ASCIIBased(from)) return IsASCII(bytes) ? std::optional<std::string>(bytes) : std::nullopt;
     const bool little = &from == &TextEncoding::UTF16LE();
-    if ((!little && &from != &TextEncoding::UTF16BE()) || bytes.size() % 2 != 0) return std::nullopt;
+    if ((!little && &from != &TextEncoding::UTF16BE()) || bytes.size() % 2 != 0)
+        return std::nullopt;
     std::string ascii;
     ascii.reserve(bytes.size() / 2);
     for (std::size_t unit = 0; unit < bytes.size(); unit += 2) {

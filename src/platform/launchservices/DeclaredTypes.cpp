@@ -20,6 +20,7 @@ const std::vector<std::string_view>& DeclaredType::TagsOfClass(TagClass tagClass
 
 const std::vector<DeclaredType>& DeclaredTypes() {
     // identifier, conforms to, OSTypes, Cocoa names, extensions, MIME types
+    // clang-format off
     static const std::vector<DeclaredType> types = {
         {"public.item", {}, {}, {}, {}, {}},
         {"public.content", {}, {}, {}, {}, {}},
@@ -84,6 +85,7 @@ const std::vector<DeclaredType>& DeclaredTypes() {
         {"com.apple.cocoa.pasteboard.character-style", {"public.data"}, {}, {}, {}, {}},
         {"com.apple.cocoa.pasteboard.paragraph-formatting", {"public.data"}, {}, {}, {}, {}},
     };
+    // clang-format on
     return types;
 }
 

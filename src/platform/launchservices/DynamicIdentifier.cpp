@@ -85,7 +85,8 @@ std::string ConformanceIdentifier(std::string_view value) {
 }
 
 // Splits the payload after its "?" into unescaped key/value pairs.
-std::optional<std::vector<std::pair<std::string, std::string>>> SplitPairs(std::string_view pairsText) {
+std::optional<std::vector<std::pair<std::string, std::string>>> SplitPairs(
+    std::string_view pairsText) {
     std::vector<std::pair<std::string, std::string>> pairs;
     std::string key, value;
     bool inValue = false;

@@ -6,9 +6,9 @@
 namespace launchservices {
 
 struct CallCounts {
-    int conformsTo = 0;                  // UTTypeConformsTo
-    int copyPreferredTag = 0;            // UTTypeCopyPreferredTagWithClass
-    int createPreferredIdentifier = 0;   // UTTypeCreatePreferredIdentifierForTag
+    int conformsTo = 0;                 // UTTypeConformsTo
+    int copyPreferredTag = 0;           // UTTypeCopyPreferredTagWithClass
+    int createPreferredIdentifier = 0;  // UTTypeCreatePreferredIdentifierForTag
 
     int Total() const { return conformsTo + copyPreferredTag + createPreferredIdentifier; }
 };

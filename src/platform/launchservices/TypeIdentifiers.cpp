@@ -36,7 +36,8 @@ bool TypeConformsTo(std::string_view identifier, std::string_view conformsTo) {
     return false;
 }
 
-std::optional<std::string> PreferredTag(std::string_view identifier, std::string_view tagClassName) {
+std::optional<std::string> PreferredTag(std::string_view identifier,
+                                        std::string_view tagClassName) {
     const auto tagClass = TagClassNamed(tagClassName);
     if (!tagClass) return std::nullopt;
     if (const DeclaredType* declared = FindDeclaredType(identifier)) {
@@ -50,7 +51,8 @@ std::optional<std::string> PreferredTag(std::string_view identifier, std::string
     return std::nullopt;
 }
 
-std::optional<std::string> PreferredIdentifierForTag(std::string_view tagClassName, std::string_view tag,
+std::optional<std::string> PreferredIdentifierForTag(std::string_view tagClassName,
+                                                     std::string_view tag,
                                                      std::optional<std::string_view> conformingTo) {
     const auto tagClass = TagClassNamed(tagClassName);
     if (!tagClass || tag.empty()) return std::nullopt;

@@ -21,7 +21,8 @@ namespace launchservices {
 
 bool TypeConformsTo(std::string_view identifier, std::string_view conformsTo);
 std::optional<std::string> PreferredTag(std::string_view identifier, std::string_view tagClassName);
-std::optional<std::string> PreferredIdentifierForTag(std::string_view tagClassName, std::string_view tag,
+std::optional<std::string> PreferredIdentifierForTag(std::string_view tagClassName,
+                                                     std::string_view tag,
                                                      std::optional<std::string_view> conformingTo);
 
 }  // namespace launchservices

@@ -16,7 +16,13 @@
 namespace launchservices {
 
 // The numbers are the keys that dynamic identifiers write for each class.
-enum class TagClass { FilenameExtension = 1, OSType = 2, MIMEType = 3, NSPboardType = 4, URLScheme = 5 };
+enum class TagClass {
+    FilenameExtension = 1,
+    OSType = 2,
+    MIMEType = 3,
+    NSPboardType = 4,
+    URLScheme = 5
+};
 
 std::optional<TagClass> TagClassNamed(std::string_view className);
 bool TagsEqual(TagClass tagClass, std::string_view a, std::string_view b) noexcept;

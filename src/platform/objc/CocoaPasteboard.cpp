@@ -15,26 +15,29 @@ std::string FlavorTypeOf(id receiver, SEL selector, id typeName) {
     RequireArgumentType(receiver, selector, typeName, CFStringGetTypeID());
     const std::optional<std::string> uti =
         pbserver::UTIForCocoaType(CFStringToUTF8(AsCF<CFStringRef>(typeName)));
-    if (!uti) Raise(NSInvalidArgumentException, MethodName(receiver, selector) + ": no type for the type name");
+    if (!uti)
+        Raise(NSInvalidArgumentException,
+              MethodName(receiver, selector) + ": no type for the type name");
     return *uti;
 }
 
 id DataOfFlavor(const pbserver::Bytes& data) {
     if (!data) return nullptr;
-    return objc_autorelease(AsID(CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(data->data()),
-                                              static_cast<CFIndex>(data->size()))));
+    return objc_autorelease(
+        AsID(CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(data->data()),
+                          static_cast<CFIndex>(data->size()))));
 }
 
 id StringOfFlavor(const pbserver::Bytes& data) {
     if (!data) return nullptr;
-    return objc_autorelease(AsID(CFStringCreateWithBytes(kCFAllocatorDefault,
-                                                         reinterpret_cast<const UInt8*>(data->data()),
-                                                         static_cast<CFIndex>(data->size()), kCFStringEncodingUTF8,
-                                                         false)));
+    return objc_autorelease(AsID(
+        CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(data->data()),
+                                static_cast<CFIndex>(data->size()), kCFStringEncodingUTF8, false)));
 }
 
 id TypeArrayOf(const std::vector<pbserver::Flavor>& flavors) {
-    const CFMutableArrayRef types = CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks);
+    const CFMutableArrayRef types =
+        CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks);
     for (const std::string& type : pbserver::CocoaTypeList(flavors)) {
         const CFStringRef name = CFStringCreateWithUTF8(type);
         CFArrayAppendValue(types, name);

@@ -30,11 +30,15 @@ struct ExceptionObject : CFRuntimeObject {
     const CFStringRef reason;  // may be null
 };
 
-ExceptionObject& Exception(id self) { return *static_cast<ExceptionObject*>(CFRuntimeObjectOf(self)); }
+ExceptionObject& Exception(id self) {
+    return *static_cast<ExceptionObject*>(CFRuntimeObjectOf(self));
+}
 
 id ExceptionWithName(id self, SEL selector, id name, id reason, id) {
-    if (name == nullptr) Raise(NSInvalidArgumentException, MethodName(self, selector) + ": nil name");
-    return objc_autorelease(AsID(new ExceptionObject(AsCF<CFStringRef>(name), AsCF<CFStringRef>(reason))));
+    if (name == nullptr)
+        Raise(NSInvalidArgumentException, MethodName(self, selector) + ": nil name");
+    return objc_autorelease(
+        AsID(new ExceptionObject(AsCF<CFStringRef>(name), AsCF<CFStringRef>(reason))));
 }
 
 id Name(id self, SEL) { return AsID(Exception(self).name); }
@@ -54,13 +58,15 @@ void Raise(CFStringRef name, const std::string& reason) {
 
 void RequireArgumentType(id receiver, SEL selector, id argument, CFTypeID type) {
     if (argument != nullptr && CFGetTypeID(argument) != type) {
-        Raise(NSInvalidArgumentException, MethodName(receiver, selector) + ": an argument is of the wrong class (" +
+        Raise(NSInvalidArgumentException, MethodName(receiver, selector) +
+                                              ": an argument is of the wrong class (" +
                                               class_getName(object_getClass(argument)) + ")");
     }
 }
 
 void DefineExceptionClass() {
-    const Class cls = DefineClass("NSException", objc_getClass("NSObject"), ExceptionObject::TypeID());
+    const Class cls =
+        DefineClass("NSException", objc_getClass("NSObject"), ExceptionObject::TypeID());
     AddClassMethod(cls, "exceptionWithName:reason:userInfo:", ExceptionWithName);
     AddInstanceMethod(cls, "name", Name);
     AddInstanceMethod(cls, "reason", Reason);
@@ -71,6 +77,7 @@ void DefineExceptionClass() {
 
 void objc_exception_throw(id exception) {
     // A nil exception would look like none at all to the guard.
-    if (exception == nullptr) objc_internal::Raise(NSInvalidArgumentException, "objc_exception_throw: nil exception");
+    if (exception == nullptr)
+        objc_internal::Raise(NSInvalidArgumentException, "objc_exception_throw: nil exception");
     throw objc_internal::ThrownException(exception);
 }

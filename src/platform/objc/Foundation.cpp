@@ -33,8 +33,8 @@ id Alloc(id self, SEL selector) {
     const Class cls = reinterpret_cast<Class>(self);
     const Allocator allocate = ClassAllocator(cls);
     if (allocate == nullptr) {
-        Raise(NSInvalidArgumentException,
-              MethodName(self, selector) + ": instances of " + class_getName(cls) + " are not made this way");
+        Raise(NSInvalidArgumentException, MethodName(self, selector) + ": instances of " +
+                                              class_getName(cls) + " are not made this way");
     }
     return allocate(cls);
 }
@@ -61,12 +61,15 @@ void GetObjects(id self, SEL selector, id* objects, NSRange range) {
     const auto array = AsCF<CFArrayRef>(self);
     const auto count = static_cast<NSUInteger>(CFArrayGetCount(array));
     if (range.location > count || range.length > count - range.location) {
-        Raise(NSRangeException, MethodName(self, selector) + ": range {" + std::to_string(range.location) + ", " +
-                                    std::to_string(range.length) + "} extends beyond bounds [0 .. " +
-                                    std::to_string(count) + "]");
+        Raise(NSRangeException, MethodName(self, selector) + ": range {" +
+                                    std::to_string(range.location) + ", " +
+                                    std::to_string(range.length) +
+                                    "} extends beyond bounds [0 .. " + std::to_string(count) + "]");
     }
-    CFArrayGetValues(array, CFRangeMake(static_cast<CFIndex>(range.location), static_cast<CFIndex>(range.length)),
-                     const_cast<const void**>(reinterpret_cast<void**>(objects)));
+    CFArrayGetValues(
+        array,
+        CFRangeMake(static_cast<CFIndex>(range.location), static_cast<CFIndex>(range.length)),
+        const_cast<const void**>(reinterpret_cast<void**>(objects)));
 }
 
 }  // namespace

@@ -26,7 +26,9 @@ struct PasteboardObject : CFRuntimeObject {
     const std::shared_ptr<pbserver::Client> client;
 };
 
-pbserver::Client& Client(id self) { return *static_cast<PasteboardObject*>(CFRuntimeObjectOf(self))->client; }
+pbserver::Client& Client(id self) {
+    return *static_cast<PasteboardObject*>(CFRuntimeObjectOf(self))->client;
+}
 
 std::optional<pbserver::ItemID> FirstItem(const pbserver::Client& client) {
     pbserver::ItemID item = 0;
@@ -71,12 +73,15 @@ NSInteger DeclareTypes(id self, SEL selector, id types, id) {
 
 NSInteger ChangeCount(id self, SEL) { return static_cast<NSInteger>(Client(self).ChangeCount()); }
 
-id Name(id self, SEL) { return objc_autorelease(AsID(CFStringCreateWithUTF8(Client(self).Name()))); }
+id Name(id self, SEL) {
+    return objc_autorelease(AsID(CFStringCreateWithUTF8(Client(self).Name())));
+}
 
 id Types(id self, SEL) {
     const pbserver::Client& client = Client(self);
     std::vector<pbserver::Flavor> flavors;
-    if (const std::optional<pbserver::ItemID> item = FirstItem(client)) client.Flavors(*item, flavors);
+    if (const std::optional<pbserver::ItemID> item = FirstItem(client))
+        client.Flavors(*item, flavors);
     return TypeArrayOf(flavors);
 }
 
@@ -100,7 +105,8 @@ BOOL SetStringForType(id self, SEL selector, id string, id type) {
 
 id PasteboardItems(id self, SEL) {
     const auto& client = static_cast<PasteboardObject*>(CFRuntimeObjectOf(self))->client;
-    const CFMutableArrayRef items = CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks);
+    const CFMutableArrayRef items =
+        CFArrayCreateMutable(kCFAllocatorDefault, 0, &kCFTypeArrayCallBacks);
     pbserver::ItemID item = 0;
     for (std::size_t index = 1; client->ItemAt(index, item) == 0; ++index) {
         CFArrayAppendValue(items, NewItemView(client, item));
@@ -117,14 +123,16 @@ BOOL WriteObjects(id self, SEL selector, id objects) {
     for (CFIndex index = 0; index < count; ++index) {
         if (!IsOwnItem(AsID(CFArrayGetValueAtIndex(array, index)))) return NO;
     }
-    for (CFIndex index = 0; index < count; ++index) WriteOwnItem(client, AsID(CFArrayGetValueAtIndex(array, index)));
+    for (CFIndex index = 0; index < count; ++index)
+        WriteOwnItem(client, AsID(CFArrayGetValueAtIndex(array, index)));
     return YES;
 }
 
 }  // namespace
 
 void DefinePasteboardClass() {
-    const Class cls = DefineClass("NSPasteboard", objc_getClass("NSObject"), PasteboardObject::TypeID());
+    const Class cls =
+        DefineClass("NSPasteboard", objc_getClass("NSObject"), PasteboardObject::TypeID());
     AddClassMethod(cls, "pasteboardWithName:", PasteboardWithName);
     AddInstanceMethod(cls, "clearContents", ClearContents);
     AddInstanceMethod(cls, "declareTypes:owner:", DeclareTypes);

@@ -49,9 +49,10 @@ struct ItemObject : CFRuntimeObject {
         return YES;
     }
     pbserver::Flavor* OwnFlavor(std::string_view type) {
-        const auto found = std::find_if(own.begin(), own.end(), [&](const pbserver::Flavor& flavor) {
-            return framework::EqualsIgnoreCase(flavor.type, type);
-        });
+        const auto found =
+            std::find_if(own.begin(), own.end(), [&](const pbserver::Flavor& flavor) {
+                return framework::EqualsIgnoreCase(flavor.type, type);
+            });
         return found == own.end() ? nullptr : &*found;
     }
     const pbserver::Flavor* OwnFlavor(std::string_view type) const {
@@ -115,8 +116,10 @@ BOOL SetPropertyListForType(id self, SEL selector, id propertyList, id type) {
     const std::string uti = FlavorTypeOf(self, selector, type);
     if (propertyList == nullptr) return NO;
     const CFTypeID kind = CFGetTypeID(propertyList);
-    if (kind == CFStringGetTypeID()) return Item(self).Write(uti, BytesOfString(self, selector, propertyList));
-    if (kind == CFDataGetTypeID()) return Item(self).Write(uti, BytesOfData(self, selector, propertyList));
+    if (kind == CFStringGetTypeID())
+        return Item(self).Write(uti, BytesOfString(self, selector, propertyList));
+    if (kind == CFDataGetTypeID())
+        return Item(self).Write(uti, BytesOfData(self, selector, propertyList));
     return NO;
 }
 
@@ -132,11 +135,13 @@ bool IsOwnItem(id object) {
 
 void WriteOwnItem(pbserver::Client& client, id item) {
     const pbserver::ItemID added = client.AddItem().value();
-    for (const pbserver::Flavor& flavor : Item(item).own) client.WriteFlavor(added, flavor.type, flavor.data);
+    for (const pbserver::Flavor& flavor : Item(item).own)
+        client.WriteFlavor(added, flavor.type, flavor.data);
 }
 
 void DefinePasteboardItemClass() {
-    const Class cls = DefineClass("NSPasteboardItem", objc_getClass("NSObject"), ItemObject::TypeID(), NewOwnItem);
+    const Class cls = DefineClass("NSPasteboardItem", objc_getClass("NSObject"),
+                                  ItemObject::TypeID(), NewOwnItem);
     AddInstanceMethod(cls, "types", Types);
     AddInstanceMethod(cls, "availableTypeFromArray:", AvailableTypeFromArray);
     AddInstanceMethod(cls, "dataForType:", DataForType);

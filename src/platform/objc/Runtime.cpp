@@ -197,7 +197,8 @@ IMP LookUpMethod(id receiver, SEL selector, std::type_index type) {
     }
     if (method->type != type) {
         Raise(NSInvalidArgumentException,
-              MethodName(receiver, selector) + ": sent with other argument or result types than it takes");
+              MethodName(receiver, selector) +
+                  ": sent with other argument or result types than it takes");
     }
     return method->imp;
 }

@@ -51,7 +51,9 @@ struct NSRange {
     NSUInteger location;
     NSUInteger length;
 };
-inline NSRange NSMakeRange(NSUInteger location, NSUInteger length) { return NSRange{location, length}; }
+inline NSRange NSMakeRange(NSUInteger location, NSUInteger length) {
+    return NSRange{location, length};
+}
 
 // The one selector of that name; the same pointer for every call with the same name.
 SEL sel_registerName(const char* name);

@@ -62,7 +62,8 @@ bool IsDynamic(std::string_view identifier) { return identifier.starts_with("dyn
 
 std::optional<std::string> UTIForCocoaType(std::string_view name) {
     if (name.empty()) return std::nullopt;
-    const std::optional<std::string> byCocoaName = PreferredIdentifier(kUTTagClassNSPboardType, name);
+    const std::optional<std::string> byCocoaName =
+        PreferredIdentifier(kUTTagClassNSPboardType, name);
     if (byCocoaName && !IsDynamic(*byCocoaName)) return byCocoaName;
     if (const auto osType = OSTypeOfFlavorTypeName(name)) {
         return PreferredIdentifier(kUTTagClassOSType, *osType);

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/framework/Text.h"
 #include "platform/framework/NoDestructor.h"
+#include "platform/framework/Text.h"
 #include "platform/pasteboard/CocoaTypes.h"
 
-bool NSPasteboardItemMBS::SetDataForType(std::string_view type, const framework::MemoryBlock& block) {
+bool NSPasteboardItemMBS::SetDataForType(std::string_view type,
+                                         const framework::MemoryBlock& block) {
     const std::optional<std::string> uti = pbserver::UTIForCocoaType(type);
     if (!uti || block.Size() < 0) return false;
     // An empty block holds no bytes to share; the flavor still gets data, zero bytes long.

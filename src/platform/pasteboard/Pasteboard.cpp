@@ -11,9 +11,7 @@
 struct OpaquePasteboardRef : CFRuntimeObject {
     explicit OpaquePasteboardRef(std::shared_ptr<pbserver::Client> connection)
         : CFRuntimeObject(PasteboardGetTypeID()), client(std::move(connection)) {}
-    std::string Describe() const override {
-        return "<Pasteboard " + client->Name() + ">";
-    }
+    std::string Describe() const override { return "<Pasteboard " + client->Name() + ">"; }
 
     std::shared_ptr<pbserver::Client> client;
 };
@@ -97,7 +95,8 @@ OSStatus PasteboardCopyItemFlavors(PasteboardRef inPasteboard, PasteboardItemID 
     const OSStatus status = inPasteboard->client->Flavors(ItemOf(inItem), flavors);
     if (status != 0) return status;
     std::vector<const void*> types;
-    for (const pbserver::Flavor& flavor : flavors) types.push_back(CFStringCreateWithUTF8(flavor.type));
+    for (const pbserver::Flavor& flavor : flavors)
+        types.push_back(CFStringCreateWithUTF8(flavor.type));
     *outFlavorTypes = CFArrayCreate(kCFAllocatorDefault, types.data(),
                                     static_cast<CFIndex>(types.size()), &kCFTypeArrayCallBacks);
     for (const void* type : types) CFRelease(type);
@@ -105,8 +104,7 @@ OSStatus PasteboardCopyItemFlavors(PasteboardRef inPasteboard, PasteboardItemID 
 }
 
 OSStatus PasteboardGetItemFlavorFlags(PasteboardRef inPasteboard, PasteboardItemID inItem,
-                                      CFStringRef inFlavorType,
-                                      PasteboardFlavorFlags* outFlags) {
+                                      CFStringRef inFlavorType, PasteboardFlavorFlags* outFlags) {
     CFRuntimeRequire(inPasteboard, "PasteboardGetItemFlavorFlags");
     if (!inFlavorType || !outFlags) return paramErr;
     std::uint32_t flags = 0;

@@ -49,8 +49,7 @@ extern const CFStringRef kPasteboardClipboard;  // "com.apple.pasteboard.clipboa
 extern const CFStringRef kPasteboardFind;       // "com.apple.pasteboard.find"
 #define kPasteboardUniqueName ((CFStringRef) nullptr)
 
-typedef OSStatus (*PasteboardPromiseKeeperProcPtr)(PasteboardRef pasteboard,
-                                                   PasteboardItemID item,
+typedef OSStatus (*PasteboardPromiseKeeperProcPtr)(PasteboardRef pasteboard, PasteboardItemID item,
                                                    CFStringRef flavorType, void* context);
 
 CFTypeID PasteboardGetTypeID();
@@ -68,8 +67,7 @@ OSStatus PasteboardGetItemIdentifier(PasteboardRef inPasteboard, CFIndex inIndex
 OSStatus PasteboardCopyItemFlavors(PasteboardRef inPasteboard, PasteboardItemID inItem,
                                    CFArrayRef* outFlavorTypes);
 OSStatus PasteboardGetItemFlavorFlags(PasteboardRef inPasteboard, PasteboardItemID inItem,
-                                      CFStringRef inFlavorType,
-                                      PasteboardFlavorFlags* outFlags);
+                                      CFStringRef inFlavorType, PasteboardFlavorFlags* outFlags);
 OSStatus PasteboardCopyItemFlavorData(PasteboardRef inPasteboard, PasteboardItemID inItem,
                                       CFStringRef inFlavorType, CFDataRef* outData);
 // Null data promises the flavor.

@@ -37,7 +37,8 @@ namespace {
 std::map<std::string, std::shared_ptr<Board>, std::less<>>& Boards() {
     // The server lives as long as the process: clients kept in other statics may still
     // reach it while those are torn down.
-    static framework::NoDestructor<std::map<std::string, std::shared_ptr<Board>, std::less<>>> boards;
+    static framework::NoDestructor<std::map<std::string, std::shared_ptr<Board>, std::less<>>>
+        boards;
     return *boards;
 }
 

@@ -16,8 +16,8 @@ using framework::TextEncoding;
 enum PlainText { kUTF8, kUTF16, kUTF16External, kMacRoman, kNotPlainText };
 
 constexpr std::array<std::string_view, 4> kPlainTextTypes = {
-    "public.utf8-plain-text", "public.utf16-plain-text",
-    "public.utf16-external-plain-text", "com.apple.traditional-mac-plain-text"};
+    "public.utf8-plain-text", "public.utf16-plain-text", "public.utf16-external-plain-text",
+    "com.apple.traditional-mac-plain-text"};
 
 PlainText KindOf(std::string_view type) {
     for (std::size_t kind = 0; kind < kPlainTextTypes.size(); ++kind) {
@@ -31,17 +31,14 @@ PlainText KindOf(std::string_view type) {
 // The text of a source flavor as UTF-8; nothing when its bytes are not valid.
 std::optional<std::string> Decode(PlainText kind, std::string_view bytes) {
     switch (kind) {
-        case kUTF8:
-            return ConvertEncoding(bytes, TextEncoding::UTF8(), TextEncoding::UTF8());
-        case kUTF16:
-            return ConvertEncoding(bytes, TextEncoding::UTF16LE(), TextEncoding::UTF8());
+        case kUTF8: return ConvertEncoding(bytes, TextEncoding::UTF8(), TextEncoding::UTF8());
+        case kUTF16: return ConvertEncoding(bytes, TextEncoding::UTF16LE(), TextEncoding::UTF8());
         case kUTF16External:
             // The byte order mark says the order (big-endian without one) and is not text.
             return ConvertEncoding(bytes, TextEncoding::UTF16(), TextEncoding::UTF8());
         case kMacRoman:
             return ConvertEncoding(bytes, TextEncoding::MacRoman(), TextEncoding::UTF8());
-        case kNotPlainText:
-            break;
+        case kNotPlainText: break;
     }
     return std::nullopt;
 }
@@ -54,15 +51,13 @@ std::string Encode(PlainText kind, const std::string& text) {
             return ConvertEncoding(text, TextEncoding::UTF8(), TextEncoding::UTF16LE())
                 .value_or(std::string());
         case kUTF16External:
-            return "\xFF\xFE" +
-                   ConvertEncoding(text, TextEncoding::UTF8(), TextEncoding::UTF16LE())
-                       .value_or(std::string());
+            return "\xFF\xFE" + ConvertEncoding(text, TextEncoding::UTF8(), TextEncoding::UTF16LE())
+                                    .value_or(std::string());
         case kMacRoman:
             return ConvertEncoding(text, TextEncoding::UTF8(), TextEncoding::MacRoman(), '?')
                 .value_or(std::string());
         case kUTF8:
-        case kNotPlainText:
-            break;
+        case kNotPlainText: break;
     }
     return text;
 }
@@ -90,7 +85,8 @@ std::vector<Flavor> PlainTextTranslations(const std::vector<Flavor>& written) {
         translations.push_back(
             Flavor{std::string(kPlainTextTypes[kind]),
                    std::make_shared<const std::string>(Encode(static_cast<PlainText>(kind), *text)),
-                   kFlavorSystemTranslated, {}});
+                   kFlavorSystemTranslated,
+                   {}});
     }
     return translations;
 }

@@ -7,9 +7,9 @@
 #include <string>
 #include <type_traits>
 
-#include "wrappers/CoreFoundation/CFType.h"
 #include "platform/objc/Exception.h"
 #include "platform/objc/Runtime.h"
+#include "wrappers/CoreFoundation/CFType.h"
 
 namespace Cocoa {
 
@@ -28,11 +28,13 @@ template <class R = id, class... Args>
 R Message(id receiver, const char* selectorName, Args... args) {
     const SEL selector = sel_registerName(selectorName);
     if constexpr (std::is_void_v<R>) {
-        const id exception = objc_exception_try([&] { objc_msgSend<void>(receiver, selector, args...); });
+        const id exception =
+            objc_exception_try([&] { objc_msgSend<void>(receiver, selector, args...); });
         if (exception) RaiseObjCError(exception);
     } else {
         R result{};
-        const id exception = objc_exception_try([&] { result = objc_msgSend<R>(receiver, selector, args...); });
+        const id exception =
+            objc_exception_try([&] { result = objc_msgSend<R>(receiver, selector, args...); });
         if (exception) RaiseObjCError(exception);
         return result;
     }

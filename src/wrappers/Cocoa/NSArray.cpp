@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "platform/framework/RuntimeException.h"
 #include "wrappers/Cocoa/Message.h"
 #include "wrappers/CoreFoundation/CFString.h"
-#include "platform/framework/RuntimeException.h"
 
 namespace Cocoa {
 
@@ -21,11 +21,13 @@ NSArray::operator std::vector<std::string>() const {
 }
 
 framework::MemoryBlock NSArray::ValuesArray(NSRange range) const {
-    if (range.location < 0 || range.length < 0) throw framework::OutOfBoundsException("NSRange with a negative field");
+    if (range.location < 0 || range.length < 0)
+        throw framework::OutOfBoundsException("NSRange with a negative field");
     std::string slots(static_cast<std::size_t>(range.length) * sizeof(id), '\0');
     const ::NSRange platformRange = ::NSMakeRange(static_cast<NSUInteger>(range.location),
                                                   static_cast<NSUInteger>(range.length));
-    Message<void>((id) Reference(), "getObjects:range:", reinterpret_cast<id*>(slots.data()), platformRange);
+    Message<void>((id) Reference(), "getObjects:range:", reinterpret_cast<id*>(slots.data()),
+                  platformRange);
     return framework::MemoryBlock(std::move(slots));
 }
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "wrappers/Cocoa/NSRange.h"
-#include "wrappers/CoreFoundation/CFArray.h"
 #include "platform/framework/MemoryBlock.h"
 #include "platform/objc/Runtime.h"
+#include "wrappers/Cocoa/NSRange.h"
+#include "wrappers/CoreFoundation/CFArray.h"
 
 namespace Cocoa {
 

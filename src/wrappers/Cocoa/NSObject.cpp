@@ -24,7 +24,8 @@ Class NSObject::ClassObjectID() const { return Message<Class>(_id, "class"); }
 
 std::intptr_t NSObject::Compare(const NSObject* other) const {
     const auto self = reinterpret_cast<std::intptr_t>(_id);
-    if (other != nullptr && other->Compare(nullptr) != 0) return self - reinterpret_cast<std::intptr_t>(other->_id);
+    if (other != nullptr && other->Compare(nullptr) != 0)
+        return self - reinterpret_cast<std::intptr_t>(other->_id);
     return self;
 }
 
@@ -40,7 +41,8 @@ NSObject* NSObject::Retain() {
 
 bool NSObject::RespondsToSelector(std::string_view selectorName) const {
     const CoreFoundation::CFString name(selectorName);
-    return Message<BOOL>(_id, "respondsToSelector:", NSSelectorFromString((CFStringRef) name.Reference()));
+    return Message<BOOL>(
+        _id, "respondsToSelector:", NSSelectorFromString((CFStringRef) name.Reference()));
 }
 
 std::string NSObject::Description() const {

@@ -4,15 +4,15 @@
 
 #include "diagnostics/Debugging.h"
 #include "diagnostics/Exceptions.h"
+#include "platform/framework/RuntimeException.h"
 #include "wrappers/Cocoa/Message.h"
 #include "wrappers/Cocoa/StringConstant.h"
 #include "wrappers/CoreFoundation/CFString.h"
-#include "platform/framework/RuntimeException.h"
 
 namespace Cocoa {
 
-using framework::Ref;
 using CoreFoundation::CFString;
+using framework::Ref;
 
 Class NSPasteboard::gClassRef = Nil;
 
@@ -29,7 +29,8 @@ const std::string& PboardName(const char* constant) {
 }  // namespace
 
 Ref<NSPasteboard> NSPasteboard::WithName(const std::string& name) {
-    if (!gClassRef) gClassRef = NSClassFromString((CFStringRef) CFString("NSPasteboard").Reference());
+    if (!gClassRef)
+        gClassRef = NSClassFromString((CFStringRef) CFString("NSPasteboard").Reference());
     const id pasteboard = Message((id) gClassRef, "pasteboardWithName:", Arg(CFString(name)));
     if (!pasteboard) return nullptr;
     return Ref<NSPasteboard>::Make(pasteboard, false);
@@ -46,7 +47,8 @@ Ref<NSData> NSPasteboard::DataForType(const std::string& type) {
         const id data = Message(_id, "dataForType:", Arg(CFString(type)));
         if (data) return Ref<NSData>::Make((CFTypeRef) data, false);
     } catch (const framework::RuntimeException& error) {
-        Debugging::LogError("Getting type " + type + " from NSPasteboard: " + Exceptions::Description(&error));
+        Debugging::LogError("Getting type " + type +
+                            " from NSPasteboard: " + Exceptions::Description(&error));
     }
     return nullptr;
 }

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/framework/Ref.h"
 #include "wrappers/Cocoa/NSArray.h"
 #include "wrappers/Cocoa/NSData.h"
 #include "wrappers/Cocoa/NSObject.h"
 #include "wrappers/Cocoa/NSPasteboardItem.h"
 #include "wrappers/CoreFoundation/CFArray.h"
-#include "platform/framework/Ref.h"
 
 namespace Cocoa {
 

@@ -24,8 +24,10 @@ bool NSPasteboardItem::SetDataForType(const std::string& type, const NSData& dat
     return Message<BOOL>(_id, "setData:forType:", Arg(data), Arg(CoreFoundation::CFString(type)));
 }
 
-bool NSPasteboardItem::SetPropertyListForType(const std::string& type, const NSObject& propertyList) {
-    return Message<BOOL>(_id, "setPropertyList:forType:", propertyList.Id(), Arg(CoreFoundation::CFString(type)));
+bool NSPasteboardItem::SetPropertyListForType(const std::string& type,
+                                              const NSObject& propertyList) {
+    return Message<BOOL>(_id, "setPropertyList:forType:", propertyList.Id(),
+                         Arg(CoreFoundation::CFString(type)));
 }
 
 bool NSPasteboardItem::SetStringForType(const std::string& value, const std::string& type) {

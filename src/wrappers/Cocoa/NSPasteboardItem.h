@@ -3,10 +3,10 @@
 
 #include <string>
 
+#include "platform/framework/Ref.h"
 #include "wrappers/Cocoa/NSArray.h"
 #include "wrappers/Cocoa/NSData.h"
 #include "wrappers/Cocoa/NSObject.h"
-#include "platform/framework/Ref.h"
 
 namespace Cocoa {
 

@@ -11,6 +11,8 @@ struct NSRange {
     std::int32_t length = 0;
 };
 
-inline NSRange NSMakeRange(std::int32_t location, std::int32_t length) { return {location, length}; }
+inline NSRange NSMakeRange(std::int32_t location, std::int32_t length) {
+    return {location, length};
+}
 
 }  // namespace Cocoa

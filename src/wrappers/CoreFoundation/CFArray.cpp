@@ -2,8 +2,8 @@
 
 #include <deque>
 
-#include "wrappers/CoreFoundation/CFString.h"
 #include "platform/corefoundation/CFBundle.h"
+#include "wrappers/CoreFoundation/CFString.h"
 #include "wrappers/CoreFoundation/CFText.h"
 
 namespace CoreFoundation {
@@ -39,7 +39,8 @@ CFTypeID CFArray::ClassTypeID() {
 
 const CFArrayCallBacks* CFArray::DefaultCallbacks() {
     static const CFArrayCallBacks* const callbacks = [] {
-        CFBundleRef bundle = CFBundleGetBundleWithIdentifier(TemporaryString("com.apple.CoreFoundation"));
+        CFBundleRef bundle =
+            CFBundleGetBundleWithIdentifier(TemporaryString("com.apple.CoreFoundation"));
         const void* found =
             bundle ? CFBundleGetDataPointerForName(bundle, TemporaryString("kCFTypeArrayCallBacks"))
                    : nullptr;
@@ -52,7 +53,8 @@ Variant CFArray::VariantValue() const {
     Variant::List values;
     const CFIndex count = Count();
     values.reserve(static_cast<std::size_t>(count));
-    for (CFIndex i = 0; i < count; ++i) values.push_back(CFArrayExtension::CFValue(*this, i)->VariantValue());
+    for (CFIndex i = 0; i < count; ++i)
+        values.push_back(CFArrayExtension::CFValue(*this, i)->VariantValue());
     return values;
 }
 

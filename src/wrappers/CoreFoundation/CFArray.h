@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "wrappers/CoreFoundation/CFType.h"
 #include "platform/corefoundation/CFArray.h"
 #include "platform/framework/MemoryBlock.h"
+#include "wrappers/CoreFoundation/CFType.h"
 
 namespace CoreFoundation {
 

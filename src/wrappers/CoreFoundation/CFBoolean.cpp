@@ -1,7 +1,7 @@
 #include "wrappers/CoreFoundation/CFBoolean.h"
 
-#include "wrappers/CoreFoundation/CFBundle.h"
 #include "platform/framework/NoDestructor.h"
+#include "wrappers/CoreFoundation/CFBundle.h"
 
 namespace CoreFoundation {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Boolean wrappers around the two exported Boolean constants.
 
-#include "wrappers/CoreFoundation/CFType.h"
 #include "platform/corefoundation/CFBoolean.h"
+#include "wrappers/CoreFoundation/CFType.h"
 
 namespace CoreFoundation {
 

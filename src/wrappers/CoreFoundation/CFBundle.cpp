@@ -38,9 +38,9 @@ std::vector<framework::Ref<CFBundle>> CFBundle::NewCFBundlesFromFolder(const CFU
     std::vector<framework::Ref<CFBundle>> bundles;
     if (folder == nullptr) return bundles;
     const auto bundleType = OptionalString(type);
-    CFArray found(CFBundleCreateBundlesFromDirectory(kCFAllocatorDefault,
-                                                     static_cast<CFURLRef>(folder.Reference()),
-                                                     bundleType ? CFStringRef(*bundleType) : nullptr),
+    CFArray found(CFBundleCreateBundlesFromDirectory(
+                      kCFAllocatorDefault, static_cast<CFURLRef>(folder.Reference()),
+                      bundleType ? CFStringRef(*bundleType) : nullptr),
                   true);
     for (CFIndex i = 0; i < found.Count(); ++i) {
         bundles.push_back(framework::Ref<CFBundle>::Make(found.Value(i), false));
@@ -72,14 +72,17 @@ void* CFBundle::FunctionPointerForName(std::string_view functionName) const {
     return CFBundleGetFunctionPointerForName(BundleReference(), TemporaryString(functionName));
 }
 
-bool CFBundle::Load() const { return *this != nullptr && CFBundleLoadExecutable(BundleReference()); }
+bool CFBundle::Load() const {
+    return *this != nullptr && CFBundleLoadExecutable(BundleReference());
+}
 
 std::string CFBundle::Identifier() const {
     return *this == nullptr ? std::string() : TextOf(CFBundleGetIdentifier(BundleReference()));
 }
 
 framework::Ref<CFDictionary> CFBundle::InfoDictionary() const {
-    CFDictionaryRef info = *this == nullptr ? nullptr : CFBundleGetInfoDictionary(BundleReference());
+    CFDictionaryRef info =
+        *this == nullptr ? nullptr : CFBundleGetInfoDictionary(BundleReference());
     return framework::Ref<CFDictionary>::Make(info, false);
 }
 
@@ -93,7 +96,9 @@ framework::Ref<CFURL> CFBundle::CopiedURL(CFURLRef (*copy)(CFBundleRef)) const {
     return MakeCFURL(*this == nullptr ? nullptr : copy(BundleReference()));
 }
 
-framework::Ref<CFURL> CFBundle::ExecutableFile() const { return CopiedURL(CFBundleCopyExecutableURL); }
+framework::Ref<CFURL> CFBundle::ExecutableFile() const {
+    return CopiedURL(CFBundleCopyExecutableURL);
+}
 framework::Ref<CFURL> CFBundle::FrameworksDirectory() const {
     return CopiedURL(CFBundleCopyPrivateFrameworksURL);
 }

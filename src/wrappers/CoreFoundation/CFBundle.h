@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/corefoundation/CFBundle.h"
 #include "wrappers/CoreFoundation/CFDictionary.h"
 #include "wrappers/CoreFoundation/CFType.h"
 #include "wrappers/CoreFoundation/CFURL.h"
-#include "platform/corefoundation/CFBundle.h"
 
 namespace CoreFoundation {
 

@@ -3,9 +3,9 @@
 
 #include <string_view>
 
-#include "wrappers/CoreFoundation/CFType.h"
 #include "platform/corefoundation/CFData.h"
 #include "platform/framework/MemoryBlock.h"
+#include "wrappers/CoreFoundation/CFType.h"
 
 namespace CoreFoundation {
 

@@ -1,9 +1,9 @@
 #pragma once
 // Date wrappers: absolute times, seconds since 2001-01-01 00:00:00 UTC.
 
-#include "wrappers/CoreFoundation/CFType.h"
 #include "platform/corefoundation/CFDate.h"
 #include "platform/framework/Date.h"
+#include "wrappers/CoreFoundation/CFType.h"
 
 namespace CoreFoundation {
 

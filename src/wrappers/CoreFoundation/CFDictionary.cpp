@@ -64,17 +64,20 @@ bool CFDictionary::HasValue(const CFType& value) const {
 std::vector<framework::Ref<CFType>> CFDictionary::Keys() const {
     std::vector<const void*> keys(static_cast<std::size_t>(Count()));
     if (!keys.empty()) {
-        CFDictionaryGetKeysAndValues(static_cast<CFDictionaryRef>(Reference()), keys.data(), nullptr);
+        CFDictionaryGetKeysAndValues(static_cast<CFDictionaryRef>(Reference()), keys.data(),
+                                     nullptr);
     }
     std::vector<framework::Ref<CFType>> wrapped;
     for (const void* key : keys) wrapped.push_back(NewObject(key, false, 0));
     return wrapped;
 }
 
-framework::Ref<CFType> CFDictionary::Lookup(const CFType& key, framework::Ref<CFType> fallback) const {
+framework::Ref<CFType> CFDictionary::Lookup(const CFType& key,
+                                            framework::Ref<CFType> fallback) const {
     const void* value = nullptr;
-    if (*this == nullptr || !CFDictionaryGetValueIfPresent(static_cast<CFDictionaryRef>(Reference()),
-                                                           key.Reference(), &value)) {
+    if (*this == nullptr ||
+        !CFDictionaryGetValueIfPresent(static_cast<CFDictionaryRef>(Reference()), key.Reference(),
+                                       &value)) {
         return fallback;
     }
     return NewObject(value, false, 0);
@@ -88,10 +91,12 @@ framework::Ref<CFType> CFDictionary::Value(const CFType& key) const {
 
 CFMutableDictionary::CFMutableDictionary() : CFDictionary(NewMutableDictionary(), true) {}
 
-framework::Ref<CFMutableDictionary> CFMutableDictionary::CreateMutableCopy(const CFDictionary& source) {
+framework::Ref<CFMutableDictionary> CFMutableDictionary::CreateMutableCopy(
+    const CFDictionary& source) {
     const auto ref = static_cast<CFDictionaryRef>(source.Reference());
     return framework::Ref<CFMutableDictionary>::Make(
-        ref ? CFDictionaryCreateMutableCopy(kCFAllocatorDefault, 0, ref) : NewMutableDictionary(), true);
+        ref ? CFDictionaryCreateMutableCopy(kCFAllocatorDefault, 0, ref) : NewMutableDictionary(),
+        true);
 }
 
 CFMutableDictionaryRef CFMutableDictionary::MutableReference() const {
@@ -103,11 +108,13 @@ void CFMutableDictionary::Clear() {
 }
 
 void CFMutableDictionary::Remove(const CFType& key) {
-    if (*this != nullptr && key != nullptr) CFDictionaryRemoveValue(MutableReference(), key.Reference());
+    if (*this != nullptr && key != nullptr)
+        CFDictionaryRemoveValue(MutableReference(), key.Reference());
 }
 
 void CFMutableDictionary::SetValue(const CFType& key, const CFType& value) {
-    if (*this != nullptr) CFDictionarySetValue(MutableReference(), key.Reference(), value.Reference());
+    if (*this != nullptr)
+        CFDictionarySetValue(MutableReference(), key.Reference(), value.Reference());
 }
 
 }  // namespace CoreFoundation

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "wrappers/CoreFoundation/CFType.h"
 #include "platform/corefoundation/CFDictionary.h"
+#include "wrappers/CoreFoundation/CFType.h"
 
 namespace CoreFoundation {
 

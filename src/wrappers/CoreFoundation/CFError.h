@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "wrappers/CoreFoundation/CFType.h"
 #include "platform/corefoundation/CFError.h"
+#include "wrappers/CoreFoundation/CFType.h"
 
 namespace CoreFoundation {
 

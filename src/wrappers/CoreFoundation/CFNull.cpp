@@ -2,7 +2,9 @@
 
 namespace CoreFoundation {
 
-framework::Ref<CFNull> CFNull::NewCFNullRef() { return framework::Ref<CFNull>::Make(kCFNull, false); }
+framework::Ref<CFNull> CFNull::NewCFNullRef() {
+    return framework::Ref<CFNull>::Make(kCFNull, false);
+}
 
 ::CFNullRef CFNull::CFNullRef() { return kCFNull; }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The wrapper of the null object.
 
-#include "wrappers/CoreFoundation/CFType.h"
 #include "platform/corefoundation/CFNull.h"
+#include "wrappers/CoreFoundation/CFType.h"
 
 namespace CoreFoundation {
 

@@ -30,8 +30,12 @@ framework::Ref<CFNumber> Constant(CFNumberRef number) {
 CFNumber::CFNumber(const Variant& value) : CFNumber(NewNumber(value), true) {}
 
 framework::Ref<CFNumber> CFNumber::NaN() { return Constant(kCFNumberNaN); }
-framework::Ref<CFNumber> CFNumber::NegativeInfinity() { return Constant(kCFNumberNegativeInfinity); }
-framework::Ref<CFNumber> CFNumber::PositiveInfinity() { return Constant(kCFNumberPositiveInfinity); }
+framework::Ref<CFNumber> CFNumber::NegativeInfinity() {
+    return Constant(kCFNumberNegativeInfinity);
+}
+framework::Ref<CFNumber> CFNumber::PositiveInfinity() {
+    return Constant(kCFNumberPositiveInfinity);
+}
 
 CFTypeID CFNumber::ClassTypeID() {
     static const CFTypeID typeID = CFNumberGetTypeID();
@@ -56,11 +60,15 @@ std::int32_t CFNumber::IntegerValue() const {
     return value;
 }
 
-bool CFNumber::IsFloat() const { return *this != nullptr && CFNumberIsFloatType(NumberReference()); }
+bool CFNumber::IsFloat() const {
+    return *this != nullptr && CFNumberIsFloatType(NumberReference());
+}
 
 bool CFNumber::SpecialValue() const { return IsFloat() && !std::isfinite(DoubleValue()); }
 
-CFNumberType CFNumber::Type() const { return *this == nullptr ? 0 : CFNumberGetType(NumberReference()); }
+CFNumberType CFNumber::Type() const {
+    return *this == nullptr ? 0 : CFNumberGetType(NumberReference());
+}
 
 Variant CFNumber::Value() const {
     if (*this == nullptr) return {};

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "wrappers/CoreFoundation/CFType.h"
 #include "platform/corefoundation/CFNumber.h"
+#include "wrappers/CoreFoundation/CFType.h"
 
 namespace CoreFoundation {
 

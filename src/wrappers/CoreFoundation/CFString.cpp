@@ -31,7 +31,8 @@ CFStringRef CFStringRetain(CFStringRef ref) {
     return ref;
 }
 
-CFMutableString::CFMutableString() : CFString(CFStringCreateMutable(kCFAllocatorDefault, 0), true) {}
+CFMutableString::CFMutableString()
+    : CFString(CFStringCreateMutable(kCFAllocatorDefault, 0), true) {}
 
 CFMutableString::CFMutableString(std::string_view text) : CFMutableString() { Append(text); }
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "wrappers/CoreFoundation/CFType.h"
 #include "platform/corefoundation/CFString.h"
+#include "wrappers/CoreFoundation/CFType.h"
 
 namespace CoreFoundation {
 

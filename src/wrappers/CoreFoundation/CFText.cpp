@@ -6,8 +6,9 @@ namespace CoreFoundation {
 
 CFStringRef NewStringReference(std::string_view text) {
     const std::string valid = framework::SanitizeUTF8(text);
-    return CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(valid.data()),
-                                   static_cast<CFIndex>(valid.size()), kCFStringEncodingUTF8, false);
+    return CFStringCreateWithBytes(
+        kCFAllocatorDefault, reinterpret_cast<const UInt8*>(valid.data()),
+        static_cast<CFIndex>(valid.size()), kCFStringEncodingUTF8, false);
 }
 
 std::string TextOf(CFStringRef string) {

@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <string>
 
-#include "wrappers/CoreFoundation/Variant.h"
 #include "platform/corefoundation/CFBase.h"
 #include "platform/framework/Ref.h"
+#include "wrappers/CoreFoundation/Variant.h"
 
 namespace CoreFoundation {
 
@@ -45,7 +45,9 @@ public:
     // exactly when this one holds nothing too.
     bool Equals(const CFType* other) const;
     CFHashCode Hash() const;
-    [[deprecated("compare the wrapper with nullptr")]] bool IsNULL() const { return mRef == nullptr; }
+    [[deprecated("compare the wrapper with nullptr")]] bool IsNULL() const {
+        return mRef == nullptr;
+    }
     // This reference minus the other's, as whole pointers; with no other wrapper, 1 when
     // this one holds a reference and 0 when it does not.
     std::intptr_t Compare(const CFType* other) const;
@@ -90,6 +92,8 @@ struct CFRange {
     std::int32_t location = 0;
     std::int32_t length = 0;
 };
-inline CFRange CFRangeMake(std::int32_t location, std::int32_t length) { return {location, length}; }
+inline CFRange CFRangeMake(std::int32_t location, std::int32_t length) {
+    return {location, length};
+}
 
 }  // namespace CoreFoundation

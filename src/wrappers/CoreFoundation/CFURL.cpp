@@ -14,16 +14,16 @@ CFURLRef NewURL(std::string_view text, CFURLRef base) {
 }
 
 CFURLRef NewFileURL(std::string_view path, bool isFolder) {
-    return CFURLCreateFromFileSystemRepresentation(
-        kCFAllocatorDefault, reinterpret_cast<const UInt8*>(path.data()),
-        static_cast<CFIndex>(path.size()), isFolder);
+    return CFURLCreateFromFileSystemRepresentation(kCFAllocatorDefault,
+                                                   reinterpret_cast<const UInt8*>(path.data()),
+                                                   static_cast<CFIndex>(path.size()), isFolder);
 }
 
 framework::Ref<CFURL> Adopt(CFURLRef url) { return framework::Ref<CFURL>::Make(url, true); }
 
 framework::Ref<CFURL> FromStylePath(std::string_view path, CFURLPathStyle style, bool isFolder) {
-    return Adopt(CFURLCreateWithFileSystemPath(kCFAllocatorDefault, TemporaryString(path), style,
-                                               isFolder));
+    return Adopt(
+        CFURLCreateWithFileSystemPath(kCFAllocatorDefault, TemporaryString(path), style, isFolder));
 }
 
 }  // namespace
@@ -79,10 +79,13 @@ std::string CFURL::Scheme() const { return Part(CFURLCopyScheme); }
 std::string CFURL::UserName() const { return Part(CFURLCopyUserName); }
 
 std::string CFURL::QueryString() const {
-    return *this == nullptr ? std::string() : TakeText(CFURLCopyQueryString(URLReference(), nullptr));
+    return *this == nullptr ? std::string()
+                            : TakeText(CFURLCopyQueryString(URLReference(), nullptr));
 }
 
-bool CFURL::IsDecomposable() const { return *this != nullptr && CFURLCanBeDecomposed(URLReference()); }
+bool CFURL::IsDecomposable() const {
+    return *this != nullptr && CFURLCanBeDecomposed(URLReference());
+}
 
 std::string CFURL::Path() const {
     if (*this == nullptr) return {};

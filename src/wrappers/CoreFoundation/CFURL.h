@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "wrappers/CoreFoundation/CFType.h"
 #include "platform/corefoundation/CFURL.h"
 #include "platform/framework/FolderItem.h"
+#include "wrappers/CoreFoundation/CFType.h"
 
 namespace CoreFoundation {
 

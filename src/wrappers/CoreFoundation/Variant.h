@@ -28,7 +28,9 @@ public:
 
     bool IsNil() const noexcept { return std::holds_alternative<std::monostate>(mValue); }
     template <class T>
-    bool Holds() const noexcept { return std::holds_alternative<T>(mValue); }
+    bool Holds() const noexcept {
+        return std::holds_alternative<T>(mValue);
+    }
     // The value of the kind T; raises TypeMismatchException when it holds another kind.
     template <class T>
     const T& Get() const;

@@ -1,12 +1,8 @@
 #include "platform/framework/qt/QtUserInterface.h"
 
-#include <exception>
-#include <optional>
-#include <string>
-
 #include <QApplication>
-#include <QDir>
 #include <QCloseEvent>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -21,6 +17,9 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QWindow>
+#include <exception>
+#include <optional>
+#include <string>
 
 namespace framework {
 namespace {
@@ -51,8 +50,8 @@ void ApplySettings(QMainWindow& target, const Window& window) {
         target.setFixedSize(window.Width, window.Height);
     }
 
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                            Qt::WindowSystemMenuHint;
+    Qt::WindowFlags flags =
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
     if (window.CloseButton) flags |= Qt::WindowCloseButtonHint;
     if (window.MinimizeButton) flags |= Qt::WindowMinimizeButtonHint;
     if (window.MaximizeButton) flags |= Qt::WindowMaximizeButtonHint;
@@ -231,14 +230,15 @@ void QtUserInterface::ShowAlert(const Alert& alert) {
     // With the window as its parent, the box is centred on it.
     // Titled with the application's name, which a window without a title only shows; tools
     // that look windows up by their plain title (WM_NAME) find it.
-    QMessageBox box(IconOf(alert.kind), QGuiApplication::applicationDisplayName(), ToQString(alert.text),
-                    QMessageBox::Ok, mWindow);
+    QMessageBox box(IconOf(alert.kind), QGuiApplication::applicationDisplayName(),
+                    ToQString(alert.text), QMessageBox::Ok, mWindow);
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);  // a name from the store is not markup
     // The informative text's format is guessed from the text; as markup made from plain
     // text, a path with "<" in it shows as it is.
     if (!alert.details.empty())
-        box.setInformativeText(Qt::convertFromPlainText(ToQString(alert.details), Qt::WhiteSpaceNormal));
+        box.setInformativeText(
+            Qt::convertFromPlainText(ToQString(alert.details), Qt::WhiteSpaceNormal));
     box.exec();
 }
 

@@ -18,9 +18,9 @@
 // The quit item carries Qt's quit role and quits with exit code 0; no other item has an
 // action. Closing the window ends the event loop with exit code 0, as quitting does.
 //
-// The open handler runs from the event loop once the window is on screen (see Run). An exception that
-// leaves it ends the event loop and is raised again from Run, since an exception must not cross
-// Qt's event loop; the program's own handling of unhandled errors then gets it.
+// The open handler runs from the event loop once the window is on screen (see Run). An exception
+// that leaves it ends the event loop and is raised again from Run, since an exception must not
+// cross Qt's event loop; the program's own handling of unhandled errors then gets it.
 //
 // The desktop knows the application as "Pastello Converter" (the title of its dialogs, and
 // added to the window's title), with the desktop entry and icon "pastello-converter".
@@ -35,20 +35,20 @@
 // shows its text, and an alert's informative text, as plain text, whatever markup it may seem
 // to hold; a plain message and an information alert carry the information icon, a warning the
 // warning icon. The folder chooser, "Choose a Folder", is Qt's own (the same on every desktop,
-// and it takes a typed path), shows folders only, starts in the working directory and gives the chosen folder
-// by its native path.
+// and it takes a typed path), shows folders only, starts in the working directory and gives the
+// chosen folder by its native path.
 //
 // Progress: the open handler's long work runs on the main thread, where the event loop is.
-// From the first ShowProgress to EndProgress a window-modal progress dialog, "Exporting", stands over
-// the window, with the text, a bar of `done` of `total` and a Cancel button. ShowProgress and
+// From the first ShowProgress to EndProgress a window-modal progress dialog, "Exporting", stands
+// over the window, with the text, a bar of `done` of `total` and a Cancel button. ShowProgress and
 // CancelRequested let the event loop run, at most every 30 ms, so that the window repaints
 // and answers between two steps of the work. Cancel, or closing the window while the dialog
 // is up, makes CancelRequested true; the window then stays, for the handler to say how the
 // work ended. ShowStopped shows its alert as a message box.
 
-#include "platform/framework/UserInterface.h"
-
 #include <memory>
+
+#include "platform/framework/UserInterface.h"
 
 class QMainWindow;
 
