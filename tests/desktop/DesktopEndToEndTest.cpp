@@ -73,7 +73,15 @@ protected:
         return display.WaitForWindow(kProgress);
     }
 
-    // Every clipping folder below `folder`; each one must be complete.
+    // Whether the export has written some clipping completely; asked while it runs, when the
+    // folder being written may still lack its properties file.
+    static bool SomeClippingWritten(const std::string& folder) {
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            if (entry.path().filename() == "properties.json") return true;
+        return false;
+    }
+
+    // Every clipping folder below `folder`, after the run; each one must be complete.
     static long CompleteClippings(const std::string& folder) {
         long count = 0;
         for (const auto& entry : fs::recursive_directory_iterator(folder)) {
@@ -105,7 +113,7 @@ TEST_F(DesktopTest, AUserCancelsOneExportFromTheProgressDialogAndCompletesAnothe
         const std::string progress = StartExport(cancelled);
         ASSERT_FALSE(progress.empty()) << "no progress dialog";
         // Cancel once some clippings are written, as a user who changed their mind.
-        ASSERT_TRUE(program.WaitUntil([&] { return CompleteClippings(cancelled) > 0; }));
+        ASSERT_TRUE(program.WaitUntil([&] { return SomeClippingWritten(cancelled); }));
         display.Press(progress, "Escape");
         const std::string stopped = display.WaitForWindow(kMessageBox);
         ASSERT_FALSE(stopped.empty()) << "no message after the stop";
