@@ -17,14 +17,22 @@ using pbserver::ItemID;
 
 Bytes B(std::string bytes) { return std::make_shared<const std::string>(std::move(bytes)); }
 
-// Type, data and flags of every flavor of an item, as one comparable list.
-std::vector<std::tuple<std::string, std::string, std::uint32_t>> Listing(const Client& client,
+// Type, data and flags of every flavor of an item, as a reader finds them: the list of
+// types, then each one's flags and, unless promised, its data.
+std::vector<std::tuple<std::string, std::string, std::uint32_t>> Listing(Client& client,
                                                                          ItemID item) {
-    std::vector<Flavor> flavors;
-    EXPECT_EQ(client.Flavors(item, flavors), 0);
+    std::vector<std::string_view> types;
+    EXPECT_EQ(client.FlavorTypes(item, types), 0);
     std::vector<std::tuple<std::string, std::string, std::uint32_t>> listing;
-    for (const Flavor& flavor : flavors) {
-        listing.emplace_back(flavor.type, flavor.data ? *flavor.data : "<promised>", flavor.flags);
+    // Copied: a promise kept on reading changes the item, and with it the views.
+    for (const std::string& type : std::vector<std::string>(types.begin(), types.end())) {
+        std::uint32_t flags = 0;
+        EXPECT_EQ(client.FlavorFlags(item, type, flags), 0);
+        Bytes data;
+        if (!(flags & pbserver::kFlavorPromised)) {
+            EXPECT_EQ(client.FlavorData(item, type, data), 0);
+        }
+        listing.emplace_back(type, data ? *data : "<promised>", flags & ~pbserver::kFlavorPromised);
     }
     return listing;
 }
@@ -75,9 +83,11 @@ TEST(PasteboardServer, FailuresGiveTheirStatus) {
     Bytes data;
     std::uint32_t flags = 0;
     std::vector<Flavor> flavors;
+    std::vector<std::string_view> types;
     EXPECT_EQ(owner->ItemAt(0, item), badPasteboardIndexErr);
     EXPECT_EQ(owner->ItemAt(2, item), badPasteboardIndexErr);
     EXPECT_EQ(owner->Flavors(2, flavors), badPasteboardItemErr);
+    EXPECT_EQ(owner->FlavorTypes(2, types), badPasteboardItemErr);
     EXPECT_EQ(owner->FlavorData(2, "com.example.a", data), badPasteboardItemErr);
     EXPECT_EQ(owner->FlavorData(1, "com.example.b", data), badPasteboardFlavorErr);
     EXPECT_EQ(owner->FlavorFlags(1, "com.example.b", flags), badPasteboardFlavorErr);
@@ -225,6 +235,14 @@ INSTANTIATE_TEST_SUITE_P(
         TranslationCase{"ByteOrderMarkAloneGivesNone", {{kExternal, "\xFF\xFE"}}, {}},
         TranslationCase{"InvalidUTF8GivesNone", {{kUTF8, "\xFF"}}, {}},
         TranslationCase{"OddUTF16GivesNone", {{kUTF16, "H\0i"s}}, {}},
+        TranslationCase{"LoneSurrogateGivesNone",
+                        {{kUTF16,
+                          "\0\xD8"
+                          "a\0"s}},
+                        {}},
+        TranslationCase{"EncodedSurrogateGivesNone", {{kUTF8, "\xED\xA0\x80"}}, {}},
+        TranslationCase{"OverlongUTF8GivesNone", {{kUTF8, "\xC0\x80"}}, {}},
+        TranslationCase{"TruncatedUTF8GivesNone", {{kUTF8, "a\xE6\x97"}}, {}},
         TranslationCase{"NoPlainTextGivesNone", {{"public.rtf", "x"}}, {}}),
     [](const testing::TestParamInfo<TranslationCase>& info) { return info.param.name; });
 
@@ -243,6 +261,96 @@ TEST(PasteboardServer, TranslationsFollowLaterWrites) {
     std::uint32_t flags = 0;
     ASSERT_EQ(client->FlavorFlags(1, kExternal, flags), 0);
     EXPECT_EQ(flags, pbserver::kFlavorSystemTranslated);
+}
+
+// One text in each plain-text form; written as any of them, an item translates to the
+// others, byte for byte. Repeated, a text crosses the chunks that conversions work in.
+struct ScriptCase {
+    const char* name;
+    std::string utf8, utf16le, macRoman;  // the external form is FF FE and utf16le
+    bool macRomanHoldsIt;                 // false when MacRoman shows "?" for some of it
+    int repeat = 1;
+};
+
+std::string Repeated(const std::string& text, int times) {
+    std::string repeated;
+    for (int i = 0; i < times; ++i) repeated += text;
+    return repeated;
+}
+
+std::string SwappedPairs(std::string bytes) {
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) std::swap(bytes[i], bytes[i + 1]);
+    return bytes;
+}
+
+class ScriptTranslation : public testing::TestWithParam<ScriptCase> {};
+
+TEST_P(ScriptTranslation, EveryFormTranslatesToTheOthers) {
+    const ScriptCase& c = GetParam();
+    const std::string utf16 = Repeated(c.utf16le, c.repeat);
+    const std::vector<std::pair<std::string, std::string>> forms = {
+        {kUTF8, Repeated(c.utf8, c.repeat)},
+        {kUTF16, utf16},
+        {kExternal, "\xFF\xFE" + utf16},
+        {kMacRoman, Repeated(c.macRoman, c.repeat)}};
+    // The written bytes of each source: every form, and the external form's other orders.
+    std::vector<std::pair<std::string, std::string>> sources = {
+        forms[0],
+        forms[1],
+        forms[2],
+        {kExternal, SwappedPairs(utf16)},
+        {kExternal, "\xFE\xFF" + SwappedPairs(utf16)}};
+    if (c.macRomanHoldsIt) sources.push_back(forms[3]);
+
+    for (const auto& [sourceType, sourceBytes] : sources) {
+        SCOPED_TRACE(sourceType);
+        auto client = Client::ConnectUnique();
+        client->Clear();
+        ASSERT_EQ(client->PutFlavor(1, sourceType, B(sourceBytes), 0), 0);
+        decltype(Listing(*client, 1)) expected = {{sourceType, sourceBytes, 0}};
+        for (const auto& [type, bytes] : forms) {
+            if (type != sourceType)
+                expected.emplace_back(type, bytes, pbserver::kFlavorSystemTranslated);
+        }
+        EXPECT_EQ(Listing(*client, 1), expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PasteboardServer, ScriptTranslation,
+    testing::Values(
+        ScriptCase{"LineBreaksAndNul", "a\r\nb\rc\n\0"s, "a\0\r\0\n\0b\0\r\0c\0\n\0\0\0"s,
+                   "a\r\nb\rc\n\0"s, true},
+        ScriptCase{"AccentedLatin", "\xC3\xA9\xC3\x9F\xE2\x82\xAC", "\xE9\0\xDF\0\xAC\x20"s,
+                   "\x8E\xA7\xDB", true},
+        // MacRoman's 0xF0 is a private-use character.
+        ScriptCase{"MacRomanPrivateUse", "\xEE\x80\x9E", "\x1E\xE0", "\xF0", true},
+        ScriptCase{"CJK", "\xE6\x97\xA5\xE6\x9C\xAC", "\xE5\x65\x2C\x67", "??", false},
+        // One "?" for a character outside the Basic Multilingual Plane, not one per unit.
+        ScriptCase{"Emoji", "\xF0\x9F\x98\x80", "\x3D\xD8\x00\xDE"s, "?", false},
+        ScriptCase{"MixedAcrossChunks", "a\xF0\x9F\x98\x80\xC3\xA9\xE6\x97\xA5",
+                   "a\0\x3D\xD8\x00\xDE\xE9\0\xE5\x65"s, "a?\x8E?", false, 5001}),
+    [](const testing::TestParamInfo<ScriptCase>& info) { return info.param.name; });
+
+TEST(PasteboardServer, TranslationsAreMadeWhenReadAndNotKept) {
+    auto client = Client::ConnectUnique();
+    client->Clear();
+    ASSERT_EQ(client->PutFlavor(1, kUTF8, B("text"), 0), 0);
+
+    Bytes first, second;
+    ASSERT_EQ(client->FlavorData(1, kUTF16, first), 0);
+    EXPECT_EQ(first.use_count(), 1);  // the reader's alone
+    ASSERT_EQ(client->FlavorData(1, "PUBLIC.UTF16-plain-TEXT", second), 0);
+    EXPECT_NE(first.get(), second.get());
+    EXPECT_EQ(*first, *second);
+
+    // The Cocoa view's list names them, without data.
+    std::vector<Flavor> flavors;
+    ASSERT_EQ(client->Flavors(1, flavors), 0);
+    ASSERT_EQ(flavors.size(), 4u);
+    EXPECT_EQ(flavors[3].type, kMacRoman);
+    EXPECT_EQ(flavors[3].data, nullptr);
+    EXPECT_EQ(flavors[3].flags, pbserver::kFlavorSystemTranslated);
 }
 
 }  // namespace

@@ -1,11 +1,18 @@
 #include "platform/framework/TextEncoding.h"
 
 #include <iconv.h>
+#include <unicode/ucnv.h>
+#include <unicode/ustring.h>
+#include <unicode/utf16.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 #include "platform/framework/Text.h"
@@ -62,9 +69,9 @@ private:
 const char* const kCodePoints = "UTF-32LE";
 
 // Opening a converter costs far more than converting a short text (iconv looks the pair up
-// and loads its modules every time), and the export converts a few short texts for every
-// flavor. So converters are kept for the whole run, one per pair and thread, and reset
-// before each use. Never freed: text may still be converted during static destruction.
+// and loads its modules every time). So converters are kept for the whole run, one per pair
+// and thread, and reset before each use. Never freed: text may still be converted during
+// static destruction.
 Converter& KeptConverter(const std::string& to, const std::string& from) {
     thread_local auto* const converters =
         new std::map<std::pair<std::string, std::string>, std::unique_ptr<Converter>>();
@@ -77,109 +84,235 @@ Converter& KeptConverter(const std::string& to, const std::string& from) {
 }  // namespace
 
 const TextEncoding& TextEncoding::UTF8() {
-    static const TextEncoding encoding("UTF-8", "UTF-8");
+    static const TextEncoding encoding("UTF-8", Form::UTF8);
     return encoding;
 }
 const TextEncoding& TextEncoding::UTF16() {
-    static const TextEncoding encoding("UTF-16", "UTF-16");
+    static const TextEncoding encoding("UTF-16", Form::UTF16);
     return encoding;
 }
 const TextEncoding& TextEncoding::UTF16BE() {
-    static const TextEncoding encoding("UTF-16BE", "UTF-16BE");
+    static const TextEncoding encoding("UTF-16BE", Form::UTF16BE);
     return encoding;
 }
 const TextEncoding& TextEncoding::UTF16LE() {
-    static const TextEncoding encoding("UTF-16LE", "UTF-16LE");
+    static const TextEncoding encoding("UTF-16LE", Form::UTF16LE);
     return encoding;
 }
 const TextEncoding& TextEncoding::MacRoman() {
-    static const TextEncoding encoding("macintosh", "MACINTOSH");
+    static const TextEncoding encoding("macintosh", Form::MacRoman);
     return encoding;
 }
 const TextEncoding& TextEncoding::SystemDefault() { return MacRoman(); }
 
 namespace {
 
-// The byte order of "UTF-16" text, read here rather than by iconv (which takes text without
-// a mark as little-endian, and keeps the order of one text's mark for the next): a leading
-// mark says the order and is not text; without one the text is big-endian.
-const TextEncoding& ByteOrderOf(std::string_view& bytes) {
+using Form = TextEncoding::Form;
+
+// Text moves from one encoding to another as UTF-16 in chunks of this many units: small
+// enough to stay in the processor's cache, large enough that the calls per chunk cost
+// nothing. Every chunk ends on a whole character.
+constexpr std::size_t kChunkUnits = 8192;
+using Chunk = std::u16string_view;
+
+// The byte order of "UTF-16" text, read here rather than by the converter: a leading mark
+// says the order and is not text; without one the text is big-endian.
+Form ByteOrderOf(std::string_view& bytes) {
     if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
         bytes.remove_prefix(2);
-        return TextEncoding::UTF16LE();
+        return Form::UTF16LE;
     }
     if (bytes.size() >= 2 && bytes[0] == '\xFE' && bytes[1] == '\xFF') bytes.remove_prefix(2);
-    return TextEncoding::UTF16BE();
+    return Form::UTF16BE;
+}
+
+// MacRoman is the C library's "MACINTOSH" table, read from iconv once: its choices differ
+// from ICU's (0xF0 is U+E01E there), and the export has always written by it. The table is
+// one-to-one, so the encoder is exactly the decoder's inverse.
+struct MacRomanTable {
+    std::array<char16_t, 256> characters{};
+    std::array<std::uint8_t, 0x10000> bytes{};  // 0 for a character MacRoman lacks
+
+    MacRomanTable() {
+        for (int byte = 0; byte < 256; ++byte) {
+            const char encoded = static_cast<char>(byte);
+            std::string_view input(&encoded, 1);
+            std::string codePoint;  // UTF-32LE
+            if (KeptConverter(kCodePoints, "MACINTOSH").Convert(input, codePoint) != 0 ||
+                codePoint.size() != 4 || codePoint[2] != 0 || codePoint[3] != 0) {
+                throw std::logic_error("iconv lacks the MACINTOSH table");
+            }
+            const auto unit = static_cast<char16_t>(static_cast<unsigned char>(codePoint[0]) |
+                                                    static_cast<unsigned char>(codePoint[1]) << 8);
+            characters[byte] = unit;
+            bytes[unit] = static_cast<std::uint8_t>(byte);
+        }
+    }
+};
+
+const MacRomanTable& MacRomanCharacters() {
+    static const MacRomanTable* const table = new MacRomanTable();  // see KeptConverter
+    return *table;
+}
+
+struct ConverterCloser {
+    void operator()(UConverter* converter) const { ucnv_close(converter); }
+};
+using ICUConverter = std::unique_ptr<UConverter, ConverterCloser>;
+
+// An ICU converter that stops at the first ill-formed sequence.
+ICUConverter StrictConverter(Form form) {
+    const char* const name = form == Form::UTF8      ? "UTF-8"
+                             : form == Form::UTF16LE ? "UTF-16LE"
+                                                     : "UTF-16BE";
+    UErrorCode status = U_ZERO_ERROR;
+    ICUConverter converter(ucnv_open(name, &status));
+    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
+                        &status);
+    if (U_FAILURE(status)) throw std::logic_error(std::string("ICU lacks ") + name);
+    return converter;
+}
+
+// Reads `bytes` (of a form with a fixed byte order) as UTF-16 and hands it to `take` a chunk
+// at a time; false when the bytes are not valid text of the form.
+template <class Take>
+bool Decode(std::string_view bytes, Form form, Take&& take) {
+    std::array<char16_t, kChunkUnits> units;
+    if (form == Form::MacRoman) {
+        const auto& table = MacRomanCharacters().characters;
+        while (!bytes.empty()) {
+            const std::size_t count = std::min(bytes.size(), units.size());
+            for (std::size_t i = 0; i < count; ++i)
+                units[i] = table[static_cast<unsigned char>(bytes[i])];
+            take(Chunk(units.data(), count));
+            bytes.remove_prefix(count);
+        }
+        return true;
+    }
+    const ICUConverter converter = StrictConverter(form);
+    const char* source = bytes.data();
+    std::size_t carried = 0;
+    for (;;) {
+        UErrorCode status = U_ZERO_ERROR;
+        UChar* target = reinterpret_cast<UChar*>(units.data()) + carried;
+        ucnv_toUnicode(converter.get(), &target,
+                       reinterpret_cast<UChar*>(units.data() + units.size()), &source,
+                       bytes.data() + bytes.size(), nullptr, true, &status);
+        const bool more = status == U_BUFFER_OVERFLOW_ERROR;
+        if (U_FAILURE(status) && !more) return false;
+        const auto count =
+            static_cast<std::size_t>(target - reinterpret_cast<UChar*>(units.data()));
+        // A lead surrogate that ends a full chunk begins the next one, with its trail.
+        carried = more && count > 0 && U16_IS_LEAD(units[count - 1]) ? 1 : 0;
+        take(Chunk(units.data(), count - carried));
+        if (!more) return true;
+        if (carried) units[0] = units[count - 1];
+    }
+}
+
+// Writes a chunk of UTF-16 in a form with a fixed byte order, handing the bytes to `put`.
+// A character the form cannot hold gives the replacement, or false without one.
+template <class Put>
+bool Encode(Chunk units, Form form, std::optional<char> replacement, Put&& put) {
+    std::array<char, kChunkUnits * 3> bytes;  // UTF-8 takes at most three bytes per unit
+    std::size_t count = 0;
+    switch (form) {
+        case Form::UTF8: {
+            UErrorCode status = U_ZERO_ERROR;
+            std::int32_t length = 0;
+            u_strToUTF8(bytes.data(), static_cast<std::int32_t>(bytes.size()), &length,
+                        reinterpret_cast<const UChar*>(units.data()),
+                        static_cast<std::int32_t>(units.size()), &status);
+            if (U_FAILURE(status)) return false;
+            count = static_cast<std::size_t>(length);
+            break;
+        }
+        case Form::UTF16LE:
+        case Form::UTF16BE: {
+            const bool big = form == Form::UTF16BE;
+            for (const char16_t unit : units) {
+                bytes[count++] = static_cast<char>(big ? unit >> 8 : unit & 0xFF);
+                bytes[count++] = static_cast<char>(big ? unit & 0xFF : unit >> 8);
+            }
+            break;
+        }
+        case Form::MacRoman: {
+            const auto& table = MacRomanCharacters().bytes;
+            for (std::size_t i = 0; i < units.size();) {
+                char32_t character = 0;
+                U16_NEXT(units.data(), i, units.size(), character);
+                const std::uint8_t byte = character < 0x10000 ? table[character] : 0;
+                if (byte != 0 || character == 0) {
+                    bytes[count++] = static_cast<char>(byte);
+                } else if (replacement) {
+                    bytes[count++] = *replacement;
+                } else {
+                    return false;
+                }
+            }
+            break;
+        }
+        case Form::UTF16: break;  // not a form with a byte order: see ByteOrderOf
+    }
+    put(std::string_view(bytes.data(), count));
+    return true;
+}
+
+// Converts `bytes`, handing the result to `put` piece by piece; false when the source is not
+// valid or holds a character the target cannot hold (and no replacement is given).
+template <class Put>
+bool Convert(std::string_view bytes, Form from, Form to, std::optional<char> replacement,
+             Put&& put) {
+    if (from == Form::UTF16) from = ByteOrderOf(bytes);
+    if (to == Form::UTF16) to = Form::UTF16BE;  // without a byte order mark
+    bool held = true;
+    const bool valid = Decode(
+        bytes, from, [&](Chunk units) { held = held && Encode(units, to, replacement, put); });
+    return valid && held;
 }
 
 // Most text converted is ASCII: type names, and most clippings. ASCII reads the same in
-// UTF-8 and MacRoman, and as one 16-bit unit a character in UTF-16, so it needs neither
-// iconv pass.
-bool ASCIIBased(const TextEncoding& encoding) {
-    return &encoding == &TextEncoding::UTF8() || &encoding == &TextEncoding::MacRoman();
-}
-
-// The text as ASCII bytes; nothing when it holds more than ASCII, or when its encoding
-// needs iconv.
-std::optional<std::string> ASCIIOf(std::string_view bytes, const TextEncoding& from) {
-    if (ASCIIBased(from)) return IsASCII(bytes) ? std::optional<std::string>(bytes) : std::nullopt;
-    const bool little = &from == &TextEncoding::UTF16LE();
-    if ((!little && &from != &TextEncoding::UTF16BE()) || bytes.size() % 2 != 0)
-        return std::nullopt;
-    std::string ascii;
-    ascii.reserve(bytes.size() / 2);
-    for (std::size_t unit = 0; unit < bytes.size(); unit += 2) {
-        const char low = bytes[unit + (little ? 0 : 1)];
-        const char high = bytes[unit + (little ? 1 : 0)];
-        if (high != 0 || static_cast<unsigned char>(low) >= 0x80) return std::nullopt;
-        ascii += low;
-    }
-    return ascii;
-}
-
-// ASCII text in `to`, "UTF-16" big-endian without a byte order mark; nothing for an
-// encoding that needs iconv.
-std::optional<std::string> ASCIIIn(std::string ascii, const TextEncoding& to) {
-    if (ASCIIBased(to)) return ascii;
-    const bool little = &to == &TextEncoding::UTF16LE();
-    if (!little && &to != &TextEncoding::UTF16BE() && &to != &TextEncoding::UTF16())
-        return std::nullopt;
-    std::string wide;
-    wide.reserve(ascii.size() * 2);
-    for (const char character : ascii) {
-        wide += little ? character : '\0';
-        wide += little ? '\0' : character;
-    }
-    return wide;
+// UTF-8 and MacRoman, so between those it needs no conversion at all.
+bool SameBytes(std::string_view bytes, Form from, Form to) {
+    const auto asciiBased = [](Form form) { return form == Form::UTF8 || form == Form::MacRoman; };
+    return asciiBased(from) && asciiBased(to) && IsASCII(bytes);
 }
 
 }  // namespace
 
+std::optional<std::size_t> ConvertedSize(std::string_view bytes, const TextEncoding& from,
+                                         const TextEncoding& to, std::optional<char> replacement) {
+    if (SameBytes(bytes, from.mForm, to.mForm)) return bytes.size();
+    std::size_t size = 0;
+    if (!Convert(bytes, from.mForm, to.mForm, replacement,
+                 [&](std::string_view piece) { size += piece.size(); })) {
+        return std::nullopt;
+    }
+    return size;
+}
+
+bool AppendConverted(std::string& text, std::string_view bytes, const TextEncoding& from,
+                     const TextEncoding& to, std::optional<char> replacement) {
+    if (SameBytes(bytes, from.mForm, to.mForm)) {
+        text.append(bytes);
+        return true;
+    }
+    // Measured first, so that the text grows once, to its final size: a translation of a
+    // long text is then the only copy of it in memory.
+    const std::optional<std::size_t> size = ConvertedSize(bytes, from, to, replacement);
+    if (!size) return false;
+    text.reserve(text.size() + *size);
+    Convert(bytes, from.mForm, to.mForm, replacement,
+            [&](std::string_view piece) { text.append(piece); });
+    return true;
+}
+
 std::optional<std::string> ConvertEncoding(std::string_view bytes, const TextEncoding& from,
                                            const TextEncoding& to,
                                            std::optional<char> replacement) {
-    const TextEncoding& source = &from == &TextEncoding::UTF16() ? ByteOrderOf(bytes) : from;
-    if (auto ascii = ASCIIOf(bytes, source)) {
-        if (auto converted = ASCIIIn(std::move(*ascii), to)) return converted;
-    }
-    // Decode to code points first, so that a bad source and a character the target cannot
-    // hold are told apart. Encoding "UTF-16" writes big-endian without a byte order mark.
-    Converter& decoder = KeptConverter(kCodePoints, source.mIconvName);
-    const std::string target = &to == &TextEncoding::UTF16() ? "UTF-16BE" : to.mIconvName;
-    Converter& encoder = KeptConverter(target, kCodePoints);
-    if (!decoder.Valid() || !encoder.Valid()) return std::nullopt;
-
-    std::string codePoints;
-    if (decoder.Convert(bytes, codePoints) != 0) return std::nullopt;
-
-    std::string result;
-    std::string_view pending(codePoints);
-    while (encoder.Convert(pending, result) != 0) {
-        if (!replacement || pending.size() < 4) return std::nullopt;
-        result += *replacement;
-        pending.remove_prefix(4);
-    }
-    return result;
+    std::string text;
+    if (!AppendConverted(text, bytes, from, to, replacement)) return std::nullopt;
+    return text;
 }
 
 std::string SanitizeUTF8(std::string_view bytes) {

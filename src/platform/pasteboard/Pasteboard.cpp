@@ -91,12 +91,12 @@ OSStatus PasteboardCopyItemFlavors(PasteboardRef inPasteboard, PasteboardItemID 
                                    CFArrayRef* outFlavorTypes) {
     CFRuntimeRequire(inPasteboard, "PasteboardCopyItemFlavors");
     if (!outFlavorTypes) return paramErr;
-    std::vector<pbserver::Flavor> flavors;
-    const OSStatus status = inPasteboard->client->Flavors(ItemOf(inItem), flavors);
+    std::vector<std::string_view> names;
+    const OSStatus status = inPasteboard->client->FlavorTypes(ItemOf(inItem), names);
     if (status != 0) return status;
     std::vector<const void*> types;
-    for (const pbserver::Flavor& flavor : flavors)
-        types.push_back(CFStringCreateWithUTF8(flavor.type));
+    types.reserve(names.size());
+    for (const std::string_view name : names) types.push_back(CFStringCreateWithUTF8(name));
     *outFlavorTypes = CFArrayCreate(kCFAllocatorDefault, types.data(),
                                     static_cast<CFIndex>(types.size()), &kCFTypeArrayCallBacks);
     for (const void* type : types) CFRelease(type);

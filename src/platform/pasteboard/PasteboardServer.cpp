@@ -14,11 +14,12 @@ namespace pbserver {
 struct Item {
     ItemID id;
     std::vector<Flavor> written;
-    // Made from `written` when first asked for, dropped whenever `written` changes.
-    mutable std::optional<std::vector<Flavor>> translations;
+    // The types of the translations, found when first asked for and dropped whenever
+    // `written` changes. Their bytes are never kept.
+    mutable std::optional<std::vector<std::string_view>> translations;
 
-    const std::vector<Flavor>& Translations() const {
-        if (!translations) translations = PlainTextTranslations(written);
+    const std::vector<std::string_view>& Translations() const {
+        if (!translations) translations = PlainTextTranslationTypes(written);
         return *translations;
     }
 };
@@ -53,11 +54,14 @@ std::shared_ptr<Board> BoardNamed(std::string_view name) {
     return found->second;
 }
 
-// Flavor* into written flavors, const Flavor* into translations.
+std::string_view TypeOf(const Flavor& flavor) { return flavor.type; }
+std::string_view TypeOf(std::string_view type) { return type; }
+
+// Flavor* into written flavors, const Flavor* or const std::string_view* otherwise.
 template <class Flavors>
 auto FlavorOfType(Flavors& flavors, std::string_view type) -> decltype(flavors.data()) {
-    const auto found = std::find_if(flavors.begin(), flavors.end(), [&](const Flavor& flavor) {
-        return framework::EqualsIgnoreCase(flavor.type, type);
+    const auto found = std::find_if(flavors.begin(), flavors.end(), [&](const auto& flavor) {
+        return framework::EqualsIgnoreCase(TypeOf(flavor), type);
     });
     return found == flavors.end() ? nullptr : &*found;
 }
@@ -126,53 +130,62 @@ Item* Client::FindItem(ItemID item) const {
     return nullptr;
 }
 
+Status Client::FlavorTypes(ItemID item, std::vector<std::string_view>& types) const {
+    const Item* found = FindItem(item);
+    if (!found) return badPasteboardItemErr;
+    types.clear();
+    for (const Flavor& flavor : found->written) types.push_back(flavor.type);
+    const std::vector<std::string_view>& translations = found->Translations();
+    types.insert(types.end(), translations.begin(), translations.end());
+    return 0;
+}
+
 Status Client::Flavors(ItemID item, std::vector<Flavor>& flavors) const {
     const Item* found = FindItem(item);
     if (!found) return badPasteboardItemErr;
     flavors = found->written;
-    const std::vector<Flavor>& translations = found->Translations();
-    flavors.insert(flavors.end(), translations.begin(), translations.end());
+    for (const std::string_view type : found->Translations())
+        flavors.push_back(Flavor{std::string(type), nullptr, kFlavorSystemTranslated, {}});
     return 0;
 }
 
-const Flavor* Client::FindFlavor(ItemID item, std::string_view type, Status& status) const {
-    Item* found = FindItem(item);
-    if (!found) {
-        status = badPasteboardItemErr;
-        return nullptr;
-    }
-    const Flavor* flavor = FlavorOfType(found->written, type);
-    if (!flavor) {
-        flavor = FlavorOfType(found->Translations(), type);
-    }
-    status = flavor ? 0 : badPasteboardFlavorErr;
-    return flavor;
+Status Client::FindFlavor(ItemID item, std::string_view type, const Flavor*& written,
+                          std::string_view& translation) const {
+    const Item* found = FindItem(item);
+    if (!found) return badPasteboardItemErr;
+    written = FlavorOfType(found->written, type);
+    if (written) return 0;
+    const std::string_view* translated = FlavorOfType(found->Translations(), type);
+    if (!translated) return badPasteboardFlavorErr;
+    translation = *translated;
+    return 0;
 }
 
 Status Client::FlavorFlags(ItemID item, std::string_view type, std::uint32_t& flags) const {
-    Status status = 0;
-    if (const Flavor* flavor = FindFlavor(item, type, status)) {
-        flags = flavor->flags | (flavor->data ? 0 : kFlavorPromised);
-    }
-    return status;
+    const Flavor* flavor = nullptr;
+    std::string_view translation;
+    const Status status = FindFlavor(item, type, flavor, translation);
+    if (status != 0) return status;
+    flags = flavor ? flavor->flags | (flavor->data ? 0 : kFlavorPromised) : kFlavorSystemTranslated;
+    return 0;
 }
 
 Status Client::FlavorData(ItemID item, std::string_view type, Bytes& data) {
-    Status status = 0;
-    const Flavor* flavor = FindFlavor(item, type, status);
-    if (!flavor) return status;
-    if (!flavor->data) {
+    const Flavor* flavor = nullptr;
+    std::string_view translation;
+    Status status = FindFlavor(item, type, flavor, translation);
+    if (status == 0 && flavor && !flavor->data) {
         const std::shared_ptr<Client> promiser = flavor->promiser.lock();
         if (!promiser || !promiser->mKeeper) return noPasteboardPromiseKeeperErr;
         // The keeper writes to the pasteboard, so nothing found before may be used after.
         const PromiseKeeper keeper = promiser->mKeeper;
         status = keeper(item, flavor->type);
         if (status != 0) return status;
-        flavor = FindFlavor(item, type, status);
-        if (!flavor) return status;
-        if (!flavor->data) return badPasteboardFlavorErr;
+        status = FindFlavor(item, type, flavor, translation);
+        if (status == 0 && flavor && !flavor->data) return badPasteboardFlavorErr;
     }
-    data = flavor->data;
+    if (status != 0) return status;
+    data = flavor ? flavor->data : TranslatePlainText(FindItem(item)->written, translation);
     return 0;
 }
 

@@ -17,7 +17,9 @@
 //   without doing so leaves the read failing with badPasteboardFlavorErr.
 // - After the written flavors come the system's plain-text translations (see
 //   PlainTextTranslations.h). While the flavor they come from is still promised, an item
-//   has none.
+//   has none. A translation's bytes are made when its data is read, handed to that reader
+//   and not kept: a reader who lets one go before reading the next holds one at a time.
+// - Listing an item's flavors copies nothing: FlavorTypes gives views of the names.
 // - Pasteboards live as long as the process; a new unique name is never one in use.
 
 #include <cstdint>
@@ -74,7 +76,11 @@ public:
 
     std::size_t ItemCount() const;
     Status ItemAt(std::size_t index, ItemID& item) const;  // index from 1
-    // The written flavors in order, then the translations.
+    // The types of the written flavors in order, then of the translations: views that stay
+    // valid until the item next changes.
+    Status FlavorTypes(ItemID item, std::vector<std::string_view>& types) const;
+    // The written flavors in order, then the translations, which come without data (reading
+    // it makes it) and with kFlavorSystemTranslated.
     Status Flavors(ItemID item, std::vector<Flavor>& flavors) const;
     // The flags the flavor was written with, and kFlavorPromised while it is a promise.
     Status FlavorFlags(ItemID item, std::string_view type, std::uint32_t& flags) const;
@@ -99,7 +105,10 @@ public:
 
 private:
     Item* FindItem(ItemID item) const;
-    const Flavor* FindFlavor(ItemID item, std::string_view type, Status& status) const;
+    // The written flavor of `type`, or else the translation of that type as the item lists
+    // it; the status says when there is neither.
+    Status FindFlavor(ItemID item, std::string_view type, const Flavor*& written,
+                      std::string_view& translation) const;
     void NoteOwnChange();
 
     std::shared_ptr<Board> mBoard;

@@ -1,8 +1,9 @@
 #include "platform/pasteboard/PlainTextTranslations.h"
 
+#include <algorithm>
 #include <array>
-#include <optional>
-#include <string_view>
+#include <memory>
+#include <string>
 
 #include "platform/framework/Text.h"
 #include "platform/framework/TextEncoding.h"
@@ -10,85 +11,66 @@
 namespace pbserver {
 namespace {
 
-using framework::ConvertEncoding;
 using framework::TextEncoding;
 
-enum PlainText { kUTF8, kUTF16, kUTF16External, kMacRoman, kNotPlainText };
+struct PlainTextType {
+    std::string_view type;
+    const TextEncoding& (*source)();  // how the type's bytes are read
+    const TextEncoding& (*target)();  // and written, after `mark`
+    std::string_view mark;
+};
 
-constexpr std::array<std::string_view, 4> kPlainTextTypes = {
-    "public.utf8-plain-text", "public.utf16-plain-text", "public.utf16-external-plain-text",
-    "com.apple.traditional-mac-plain-text"};
+const std::array<PlainTextType, 4> kPlainTextTypes = {{
+    {"public.utf8-plain-text", &TextEncoding::UTF8, &TextEncoding::UTF8, ""},
+    {"public.utf16-plain-text", &TextEncoding::UTF16LE, &TextEncoding::UTF16LE, ""},
+    {"public.utf16-external-plain-text", &TextEncoding::UTF16, &TextEncoding::UTF16LE, "\xFF\xFE"},
+    {"com.apple.traditional-mac-plain-text", &TextEncoding::MacRoman, &TextEncoding::MacRoman, ""},
+}};
 
-PlainText KindOf(std::string_view type) {
-    for (std::size_t kind = 0; kind < kPlainTextTypes.size(); ++kind) {
-        if (framework::EqualsIgnoreCase(type, kPlainTextTypes[kind])) {
-            return static_cast<PlainText>(kind);
-        }
-    }
-    return kNotPlainText;
+const PlainTextType* PlainTextTypeOf(std::string_view type) {
+    const auto found = std::find_if(
+        kPlainTextTypes.begin(), kPlainTextTypes.end(),
+        [&](const auto& plain) { return framework::EqualsIgnoreCase(type, plain.type); });
+    return found == kPlainTextTypes.end() ? nullptr : &*found;
 }
 
-// The text of a source flavor as UTF-8; nothing when its bytes are not valid.
-std::optional<std::string> Decode(PlainText kind, std::string_view bytes) {
-    switch (kind) {
-        case kUTF8: return ConvertEncoding(bytes, TextEncoding::UTF8(), TextEncoding::UTF8());
-        case kUTF16: return ConvertEncoding(bytes, TextEncoding::UTF16LE(), TextEncoding::UTF8());
-        case kUTF16External:
-            // The byte order mark says the order (big-endian without one) and is not text.
-            return ConvertEncoding(bytes, TextEncoding::UTF16(), TextEncoding::UTF8());
-        case kMacRoman:
-            return ConvertEncoding(bytes, TextEncoding::MacRoman(), TextEncoding::UTF8());
-        case kNotPlainText: break;
+// The first plain-text flavor written, with its type; nothing when there is none.
+std::pair<const Flavor*, const PlainTextType*> SourceOf(const std::vector<Flavor>& written) {
+    for (const Flavor& flavor : written) {
+        if (const PlainTextType* plain = PlainTextTypeOf(flavor.type)) return {&flavor, plain};
     }
-    return std::nullopt;
-}
-
-// UTF-8 text in the bytes of a target type. Every character has a UTF-16 form, and
-// MacRoman stands "?" in for what it lacks, so this always succeeds on valid text.
-std::string Encode(PlainText kind, const std::string& text) {
-    switch (kind) {
-        case kUTF16:
-            return ConvertEncoding(text, TextEncoding::UTF8(), TextEncoding::UTF16LE())
-                .value_or(std::string());
-        case kUTF16External:
-            return "\xFF\xFE" + ConvertEncoding(text, TextEncoding::UTF8(), TextEncoding::UTF16LE())
-                                    .value_or(std::string());
-        case kMacRoman:
-            return ConvertEncoding(text, TextEncoding::UTF8(), TextEncoding::MacRoman(), '?')
-                .value_or(std::string());
-        case kUTF8:
-        case kNotPlainText: break;
-    }
-    return text;
+    return {nullptr, nullptr};
 }
 
 }  // namespace
 
-std::vector<Flavor> PlainTextTranslations(const std::vector<Flavor>& written) {
-    std::array<bool, kPlainTextTypes.size()> present{};
-    const Flavor* source = nullptr;
-    for (const Flavor& flavor : written) {
-        const PlainText kind = KindOf(flavor.type);
-        if (kind == kNotPlainText) continue;
-        present[kind] = true;
-        if (!source) source = &flavor;
-    }
+std::vector<std::string_view> PlainTextTranslationTypes(const std::vector<Flavor>& written) {
+    const auto [source, plain] = SourceOf(written);
     if (!source || !source->data) return {};
-    const std::optional<std::string> text = Decode(KindOf(source->type), *source->data);
     // No text at all (an empty flavor, or a byte order mark alone) translates to nothing:
-    // a translation would hold no more than a byte order mark.
-    if (!text || text->empty()) return {};
+    // a translation would hold no more than a byte order mark. Every valid text has a
+    // UTF-16 form, so its size says both whether the source is valid and whether it is empty.
+    const std::optional<std::size_t> size =
+        framework::ConvertedSize(*source->data, plain->source(), TextEncoding::UTF16LE());
+    if (!size || *size == 0) return {};
 
-    std::vector<Flavor> translations;
-    for (std::size_t kind = 0; kind < kPlainTextTypes.size(); ++kind) {
-        if (present[kind]) continue;
-        translations.push_back(
-            Flavor{std::string(kPlainTextTypes[kind]),
-                   std::make_shared<const std::string>(Encode(static_cast<PlainText>(kind), *text)),
-                   kFlavorSystemTranslated,
-                   {}});
+    std::vector<std::string_view> types;
+    for (const PlainTextType& candidate : kPlainTextTypes) {
+        const bool isWritten = std::any_of(
+            written.begin(), written.end(),
+            [&](const Flavor& flavor) { return PlainTextTypeOf(flavor.type) == &candidate; });
+        if (!isWritten) types.push_back(candidate.type);
     }
-    return translations;
+    return types;
+}
+
+Bytes TranslatePlainText(const std::vector<Flavor>& written, std::string_view type) {
+    const auto [source, plain] = SourceOf(written);
+    const PlainTextType* target = PlainTextTypeOf(type);
+    std::string bytes(target->mark);
+    // MacRoman stands "?" in for what it lacks; the other targets hold every character.
+    framework::AppendConverted(bytes, *source->data, plain->source(), target->target(), '?');
+    return std::make_shared<const std::string>(std::move(bytes));
 }
 
 }  // namespace pbserver

@@ -10,15 +10,23 @@
 // goes by its byte order mark (FF FE little-endian, FE FF or none big-endian; the mark is
 // not text). A source whose bytes are not valid in its encoding gives no translations,
 // and neither does one that holds no text at all or is still promised.
+//
+// Which translations an item has is known from a check of the source that builds none of
+// them; each translation is made only when asked for, so that a long text costs the memory
+// of one translation at a time.
 
+#include <string_view>
 #include <vector>
 
 #include "platform/pasteboard/PasteboardServer.h"
 
 namespace pbserver {
 
-// The translated flavors for an item's written flavors; each carries
-// kFlavorSystemTranslated.
-std::vector<Flavor> PlainTextTranslations(const std::vector<Flavor>& written);
+// The types of the translations for an item's written flavors, in order.
+std::vector<std::string_view> PlainTextTranslationTypes(const std::vector<Flavor>& written);
+
+// The bytes of the translation to `type`, one of the types that PlainTextTranslationTypes
+// gives for the same flavors; made anew on each call.
+Bytes TranslatePlainText(const std::vector<Flavor>& written, std::string_view type);
 
 }  // namespace pbserver
