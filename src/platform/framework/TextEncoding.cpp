@@ -160,17 +160,22 @@ struct ConverterCloser {
 };
 using ICUConverter = std::unique_ptr<UConverter, ConverterCloser>;
 
-// An ICU converter that stops at the first ill-formed sequence.
-ICUConverter StrictConverter(Form form) {
-    const char* const name = form == Form::UTF8      ? "UTF-8"
-                             : form == Form::UTF16LE ? "UTF-16LE"
-                                                     : "UTF-16BE";
-    UErrorCode status = U_ZERO_ERROR;
-    ICUConverter converter(ucnv_open(name, &status));
-    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
-                        &status);
-    if (U_FAILURE(status)) throw std::logic_error(std::string("ICU lacks ") + name);
-    return converter;
+// An ICU converter from a Unicode form that stops at the first ill-formed sequence. Kept
+// like iconv's (see KeptConverter), one per form and thread, and reset before each use.
+UConverter* StrictConverter(Form form) {
+    const int index = form == Form::UTF8 ? 0 : form == Form::UTF16LE ? 1 : 2;
+    thread_local auto* const converters = new std::array<ICUConverter, 3>();
+    ICUConverter& converter = (*converters)[index];
+    if (!converter) {
+        const char* const name = std::array{"UTF-8", "UTF-16LE", "UTF-16BE"}[index];
+        UErrorCode status = U_ZERO_ERROR;
+        converter.reset(ucnv_open(name, &status));
+        ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
+                            &status);
+        if (U_FAILURE(status)) throw std::logic_error(std::string("ICU lacks ") + name);
+    }
+    ucnv_resetToUnicode(converter.get());
+    return converter.get();
 }
 
 // Reads `bytes` (of a form with a fixed byte order) as UTF-16 and hands it to `take` a chunk
@@ -189,15 +194,14 @@ bool Decode(std::string_view bytes, Form form, Take&& take) {
         }
         return true;
     }
-    const ICUConverter converter = StrictConverter(form);
+    UConverter* const converter = StrictConverter(form);
     const char* source = bytes.data();
     std::size_t carried = 0;
     for (;;) {
         UErrorCode status = U_ZERO_ERROR;
         UChar* target = reinterpret_cast<UChar*>(units.data()) + carried;
-        ucnv_toUnicode(converter.get(), &target,
-                       reinterpret_cast<UChar*>(units.data() + units.size()), &source,
-                       bytes.data() + bytes.size(), nullptr, true, &status);
+        ucnv_toUnicode(converter, &target, reinterpret_cast<UChar*>(units.data() + units.size()),
+                       &source, bytes.data() + bytes.size(), nullptr, true, &status);
         const bool more = status == U_BUFFER_OVERFLOW_ERROR;
         if (U_FAILURE(status) && !more) return false;
         const auto count =
@@ -297,13 +301,19 @@ bool AppendConverted(std::string& text, std::string_view bytes, const TextEncodi
         text.append(bytes);
         return true;
     }
-    // Measured first, so that the text grows once, to its final size: a translation of a
-    // long text is then the only copy of it in memory.
-    const std::optional<std::size_t> size = ConvertedSize(bytes, from, to, replacement);
-    if (!size) return false;
-    text.reserve(text.size() + *size);
-    Convert(bytes, from.mForm, to.mForm, replacement,
-            [&](std::string_view piece) { text.append(piece); });
+    // A text longer than a chunk is measured first, so that the result grows once, to its
+    // final size: a translation of a long text is then the only copy of it in memory.
+    if (bytes.size() > kChunkUnits) {
+        const std::optional<std::size_t> size = ConvertedSize(bytes, from, to, replacement);
+        if (!size) return false;
+        text.reserve(text.size() + *size);
+    }
+    const std::size_t kept = text.size();
+    if (!Convert(bytes, from.mForm, to.mForm, replacement,
+                 [&](std::string_view piece) { text.append(piece); })) {
+        text.resize(kept);
+        return false;
+    }
     return true;
 }
 
