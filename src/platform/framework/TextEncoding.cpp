@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <map>
@@ -234,6 +235,12 @@ bool Encode(Chunk units, Form form, std::optional<char> replacement, Put&& put) 
         case Form::UTF16LE:
         case Form::UTF16BE: {
             const bool big = form == Form::UTF16BE;
+            if (big == (std::endian::native == std::endian::big)) {
+                // The units as they lie in memory are already the bytes of this order.
+                put(std::string_view(reinterpret_cast<const char*>(units.data()),
+                                     units.size() * sizeof(char16_t)));
+                return true;
+            }
             for (const char16_t unit : units) {
                 bytes[count++] = static_cast<char>(big ? unit >> 8 : unit & 0xFF);
                 bytes[count++] = static_cast<char>(big ? unit & 0xFF : unit >> 8);
@@ -343,25 +350,25 @@ std::string SanitizeUTF8(std::string_view bytes) {
     return result;
 }
 
+// Both sized first and filled by index: appending byte by byte cost more than the
+// conversions that these feed.
 std::u16string UTF16UnitsFromBytes(std::string_view bytes, bool bigEndian) {
-    std::u16string units;
-    units.reserve(bytes.size() / 2);
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const auto first = static_cast<unsigned char>(bytes[i]);
-        const auto second = static_cast<unsigned char>(bytes[i + 1]);
-        units += static_cast<char16_t>(bigEndian ? first << 8 | second : second << 8 | first);
+    std::u16string units(bytes.size() / 2, u'\0');
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const auto first = static_cast<unsigned char>(bytes[2 * i]);
+        const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
+        units[i] = static_cast<char16_t>(bigEndian ? first << 8 | second : second << 8 | first);
     }
     return units;
 }
 
 std::string UTF16BytesFromUnits(std::u16string_view units, bool bigEndian) {
-    std::string bytes;
-    bytes.reserve(units.size() * 2);
-    for (char16_t unit : units) {
-        const auto high = static_cast<char>(unit >> 8);
-        const auto low = static_cast<char>(unit & 0xFF);
-        bytes += bigEndian ? high : low;
-        bytes += bigEndian ? low : high;
+    std::string bytes(units.size() * 2, '\0');
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const auto high = static_cast<char>(units[i] >> 8);
+        const auto low = static_cast<char>(units[i] & 0xFF);
+        bytes[2 * i] = bigEndian ? high : low;
+        bytes[2 * i + 1] = bigEndian ? low : high;
     }
     return bytes;
 }

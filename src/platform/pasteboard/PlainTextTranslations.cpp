@@ -34,42 +34,53 @@ const PlainTextType* PlainTextTypeOf(std::string_view type) {
     return found == kPlainTextTypes.end() ? nullptr : &*found;
 }
 
-// The first plain-text flavor written, with its type; nothing when there is none.
-std::pair<const Flavor*, const PlainTextType*> SourceOf(const std::vector<Flavor>& written) {
-    for (const Flavor& flavor : written) {
-        if (const PlainTextType* plain = PlainTextTypeOf(flavor.type)) return {&flavor, plain};
+// The plain-text flavors of an item: the first one written, which translations are made
+// from, and which of the types it holds. Read in one pass: comparing types costs more than
+// anything else in a listing.
+struct PlainTextFlavors {
+    const Flavor* source = nullptr;
+    const PlainTextType* sourceType = nullptr;
+    std::array<bool, kPlainTextTypes.size()> written{};
+
+    explicit PlainTextFlavors(const std::vector<Flavor>& flavors) {
+        for (const Flavor& flavor : flavors) {
+            const PlainTextType* plain = PlainTextTypeOf(flavor.type);
+            if (!plain) continue;
+            written[static_cast<std::size_t>(plain - kPlainTextTypes.data())] = true;
+            if (!source) {
+                source = &flavor;
+                sourceType = plain;
+            }
+        }
     }
-    return {nullptr, nullptr};
-}
+};
 
 }  // namespace
 
 std::vector<std::string_view> PlainTextTranslationTypes(const std::vector<Flavor>& written) {
-    const auto [source, plain] = SourceOf(written);
-    if (!source || !source->data) return {};
+    const PlainTextFlavors plain(written);
+    if (!plain.source || !plain.source->data) return {};
     // No text at all (an empty flavor, or a byte order mark alone) translates to nothing:
     // a translation would hold no more than a byte order mark. Every valid text has a
     // UTF-16 form, so its size says both whether the source is valid and whether it is empty.
-    const std::optional<std::size_t> size =
-        framework::ConvertedSize(*source->data, plain->source(), TextEncoding::UTF16LE());
+    const std::optional<std::size_t> size = framework::ConvertedSize(
+        *plain.source->data, plain.sourceType->source(), TextEncoding::UTF16LE());
     if (!size || *size == 0) return {};
 
     std::vector<std::string_view> types;
-    for (const PlainTextType& candidate : kPlainTextTypes) {
-        const bool isWritten = std::any_of(
-            written.begin(), written.end(),
-            [&](const Flavor& flavor) { return PlainTextTypeOf(flavor.type) == &candidate; });
-        if (!isWritten) types.push_back(candidate.type);
+    for (std::size_t kind = 0; kind < kPlainTextTypes.size(); ++kind) {
+        if (!plain.written[kind]) types.push_back(kPlainTextTypes[kind].type);
     }
     return types;
 }
 
 Bytes TranslatePlainText(const std::vector<Flavor>& written, std::string_view type) {
-    const auto [source, plain] = SourceOf(written);
+    const PlainTextFlavors plain(written);
     const PlainTextType* target = PlainTextTypeOf(type);
     std::string bytes(target->mark);
     // MacRoman stands "?" in for what it lacks; the other targets hold every character.
-    framework::AppendConverted(bytes, *source->data, plain->source(), target->target(), '?');
+    framework::AppendConverted(bytes, *plain.source->data, plain.sourceType->source(),
+                               target->target(), '?');
     return std::make_shared<const std::string>(std::move(bytes));
 }
 
