@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <clocale>
 #include <cwctype>
 #include <optional>
@@ -44,7 +45,13 @@ std::size_t CharacterSize(std::u16string_view units, std::size_t index) {
                : 1;
 }
 
-// The iconv-backed encodings; UTF-16 and ASCII are handled directly.
+bool IsASCII(std::u16string_view units) {
+    return std::all_of(units.begin(), units.end(), [](char16_t unit) { return unit < 0x80; });
+}
+
+// The iconv-backed encodings; UTF-16 and ASCII are handled directly, and so is ASCII text in
+// these two, which agree with it below 128: type identifiers, tags and most names are ASCII,
+// and a round trip through iconv costs far more than the copy.
 const TextEncoding* IconvEncoding(CFStringEncoding encoding) {
     switch (encoding) {
         case kCFStringEncodingUTF8: return &TextEncoding::UTF8();
@@ -79,6 +86,7 @@ std::optional<std::u16string> Decode(std::string_view bytes, CFStringEncoding en
     if (external && encoding == kCFStringEncodingUTF8 && bytes.starts_with("\xEF\xBB\xBF")) {
         bytes.remove_prefix(3);
     }
+    if (framework::IsASCII(bytes)) return std::u16string(bytes.begin(), bytes.end());
     const auto converted = framework::ConvertEncoding(bytes, *source, TextEncoding::UTF16LE());
     if (!converted) return std::nullopt;
     return framework::UTF16UnitsFromBytes(*converted, false);
@@ -109,6 +117,7 @@ std::optional<std::string> Encode(std::u16string_view units, CFStringEncoding en
     }
     const TextEncoding* target = IconvEncoding(encoding);
     if (target == nullptr) return std::nullopt;
+    if (IsASCII(units)) return std::string(units.begin(), units.end());
     return framework::ConvertEncoding(framework::UTF16BytesFromUnits(units, false),
                                       TextEncoding::UTF16LE(), *target, replacement);
 }

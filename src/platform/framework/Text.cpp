@@ -4,6 +4,7 @@
 #include <unicode/casemap.h>
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -41,13 +42,15 @@ std::string FoldCase(std::string_view text) {
 }
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (IsASCII(a) && IsASCII(b)) {
-        if (a.size() != b.size()) return false;
-        for (std::size_t i = 0; i < a.size(); ++i)
-            if (FoldASCII(a[i]) != FoldASCII(b[i])) return false;
-        return true;
+    // One pass while both are ASCII. An ASCII letter folds to one ASCII letter, and no
+    // character folds to nothing, so a difference in an all-ASCII beginning, or one text
+    // ending there while the other goes on, decides the answer whatever follows.
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        if (static_cast<unsigned char>(a[i] | b[i]) >= 0x80) return FoldCase(a) == FoldCase(b);
+        if (FoldASCII(a[i]) != FoldASCII(b[i])) return false;
     }
-    return FoldCase(a) == FoldCase(b);
+    return a.size() == b.size();
 }
 
 bool BeginsWithIgnoreCase(std::string_view text, std::string_view prefix) {

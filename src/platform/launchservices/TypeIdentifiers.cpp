@@ -1,6 +1,8 @@
 #include "platform/launchservices/TypeIdentifiers.h"
 
+#include <algorithm>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/framework/Text.h"
@@ -12,26 +14,50 @@ namespace {
 
 constexpr std::string_view kDefaultConformance = "public.data";
 
-std::vector<std::string> DirectConformance(std::string_view identifier) {
-    if (const DeclaredType* declared = FindDeclaredType(identifier))
-        return {declared->conformsTo.begin(), declared->conformsTo.end()};
-    if (auto dynamic = DecodeDynamicIdentifier(identifier)) return std::move(dynamic->conformsTo);
-    return {};
+// Everything a declared type conforms to, itself included, case-folded. Declared types
+// conform only to declared types, so the table is fixed for the run and each answer about a
+// declared type is one look into a short list instead of a walk over the tree.
+const std::vector<std::string>& DeclaredConformance(const DeclaredType& type) {
+    using Closures = std::unordered_map<const DeclaredType*, std::vector<std::string>>;
+    static const Closures closures = [] {
+        Closures map;
+        const auto add = [&map](const DeclaredType& declared, auto& self) {
+            if (map.contains(&declared)) return;
+            std::vector<std::string> all{framework::FoldCase(declared.identifier)};
+            for (std::string_view parent : declared.conformsTo) {
+                const DeclaredType& parentType = *FindDeclaredType(parent);
+                self(parentType, self);
+                for (const std::string& folded : map.at(&parentType))
+                    if (std::find(all.begin(), all.end(), folded) == all.end()) all.push_back(folded);
+            }
+            map.emplace(&declared, std::move(all));
+        };
+        for (const DeclaredType& declared : DeclaredTypes()) add(declared, add);
+        return map;
+    }();
+    return closures.at(&type);
 }
 
 }  // namespace
 
 bool TypeConformsTo(std::string_view identifier, std::string_view conformsTo) {
-    // A walk over the conformance graph, which is a tree with shared ancestors
-    // (public.text reaches public.item twice); each identifier is expanded once.
+    // A walk over the dynamic identifiers, which name what they conform to in themselves;
+    // each is expanded once. A declared type ends its branch: its whole conformance is known.
+    const std::string target = framework::FoldCase(conformsTo);
     std::set<std::string, framework::CaseInsensitiveLess> visited;
     std::vector<std::string> pending{std::string(identifier)};
     while (!pending.empty()) {
         std::string current = std::move(pending.back());
         pending.pop_back();
-        if (framework::EqualsIgnoreCase(current, conformsTo)) return true;
+        if (const DeclaredType* declared = FindDeclaredType(current)) {
+            const auto& all = DeclaredConformance(*declared);
+            if (std::find(all.begin(), all.end(), target) != all.end()) return true;
+            continue;
+        }
+        if (framework::FoldCase(current) == target) return true;
         if (!visited.insert(current).second) continue;
-        for (std::string& next : DirectConformance(current)) pending.push_back(std::move(next));
+        if (auto dynamic = DecodeDynamicIdentifier(current))
+            for (std::string& next : dynamic->conformsTo) pending.push_back(std::move(next));
     }
     return false;
 }
