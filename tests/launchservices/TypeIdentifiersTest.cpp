@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+
+#include "platform/launchservices/DeclaredTypes.h"
 #include "platform/launchservices/DynamicIdentifier.h"
 #include "platform/launchservices/TypeIdentifiers.h"
 
@@ -39,6 +42,46 @@ TEST(TypeIdentifiers, ConformanceFollowsTheDeclaredTree) {
     for (const Case& c : cases)
         EXPECT_EQ(TypeConformsTo(c.type, c.conformsTo), c.expected)
             << c.type << " -> " << c.conformsTo;
+}
+
+TEST(TypeIdentifiers, ConformanceIgnoresCaseAsUnicodeFoldsIt) {
+    const std::string dynamic =
+        EncodeDynamicIdentifier({{"Public.Image"}, {{TagClass::OSType, "zzzz"}}});
+    std::string upperDynamic = dynamic;
+    for (char& c : upperDynamic) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    struct Case {
+        std::string type, conformsTo;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"PUBLIC.UTF8-PLAIN-TEXT", "Public.Plain-Text", true},
+        {"public.utf8-plain-text", "PUBLIC.ITEM", true},
+        {"public.folder", "com.apple.package", false},
+        {"com.apple.package", "Public.Directory", true},
+        // The Kelvin sign folds to "k": the same declared type, either way round.
+        {"com.apple.pac\u212Aage", "public.directory", true},
+        {"com.apple.package", "com.apple.pac\u212Aage", true},
+        {"com.example.\u00C9T\u00C9", "COM.EXAMPLE.\u00E9t\u00E9", true},
+        {"com.example.\u00C9T\u00C9", "public.data", false},
+        {dynamic, "public.png", false},
+        {dynamic, "public.image", true},
+        {upperDynamic, "PUBLIC.DATA", true},
+        {upperDynamic, dynamic, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TypeConformsTo(c.type, c.conformsTo), c.expected)
+            << c.type << " -> " << c.conformsTo;
+}
+
+TEST(DeclaredTypes, ConformOnlyToTypesDeclaredBeforeThem) {
+    const auto& types = DeclaredTypes();
+    for (const DeclaredType& type : types) {
+        for (std::string_view parent : type.conformsTo) {
+            const DeclaredType* declared = FindDeclaredType(parent);
+            ASSERT_NE(declared, nullptr) << type.identifier << " -> " << parent;
+            EXPECT_LT(declared, &type) << type.identifier << " -> " << parent;
+        }
+    }
 }
 
 TEST(TypeIdentifiers, PreferredTagIsTheFirstOfItsClass) {

@@ -328,6 +328,7 @@ CFLocaleRef CFLocaleGetSystem() {
 }
 
 CFStringRef CFStringCreateWithUTF8(std::string_view text) {
+    if (framework::IsASCII(text)) return NewString(std::u16string(text.begin(), text.end()));
     const std::string valid = framework::SanitizeUTF8(text);
     return CFStringCreateWithBytes(
         kCFAllocatorDefault, reinterpret_cast<const UInt8*>(valid.data()),
@@ -336,6 +337,7 @@ CFStringRef CFStringCreateWithUTF8(std::string_view text) {
 
 std::string CFStringToUTF8(CFStringRef string) {
     if (string == nullptr) return {};
+    if (IsASCII(string->units)) return std::string(string->units.begin(), string->units.end());
     std::u16string units = string->units;
     for (std::size_t i = 0; i < units.size(); i += CharacterSize(units, i)) {
         if (IsHighSurrogate(units[i]) || IsLowSurrogate(units[i])) {

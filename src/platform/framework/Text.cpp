@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -60,8 +61,16 @@ bool BeginsWithIgnoreCase(std::string_view text, std::string_view prefix) {
 std::string LowercaseASCII(std::string_view text) { return FoldASCIIText(text); }
 
 bool IsASCII(std::string_view bytes) noexcept {
-    for (char byte : bytes)
-        if (static_cast<unsigned char>(byte) >= 0x80) return false;
+    // Eight bytes at a time: every text the program compares or converts is checked first.
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        if (word & kHighBits) return false;
+    }
+    for (; i < bytes.size(); ++i)
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
     return true;
 }
 
@@ -77,14 +86,19 @@ bool CaseInsensitiveLess::operator()(std::string_view a, std::string_view b) con
 }
 
 std::size_t CaseInsensitiveHash::operator()(std::string_view text) const {
-    std::size_t hash = 14695981039346656037ull;  // FNV-1a over the folded bytes
-    auto add = [&hash](char c) {
-        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    // FNV-1a over the folded bytes, folded letter by letter while the text is ASCII.
+    constexpr std::size_t kOffsetBasis = 14695981039346656037ull;
+    const auto add = [](std::size_t hash, char c) {
+        return (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     };
-    if (IsASCII(text)) {
-        for (char c : text) add(FoldASCII(c));
-    } else {
-        for (char c : FoldCase(text)) add(c);
+    std::size_t hash = kOffsetBasis;
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            hash = kOffsetBasis;
+            for (char folded : FoldCase(text)) hash = add(hash, folded);
+            return hash;
+        }
+        hash = add(hash, FoldASCII(c));
     }
     return hash;
 }

@@ -14,25 +14,21 @@ namespace {
 
 constexpr std::string_view kDefaultConformance = "public.data";
 
-// Everything a declared type conforms to, itself included, case-folded. Declared types
-// conform only to declared types, so the table is fixed for the run and each answer about a
-// declared type is one look into a short list instead of a walk over the tree.
+// Everything a declared type conforms to, itself included, case-folded. The table is fixed
+// for the run, so each answer about a declared type is one look into a short list instead
+// of a walk over the tree. A type's parents are declared before it: their lists are ready.
 const std::vector<std::string>& DeclaredConformance(const DeclaredType& type) {
     using Closures = std::unordered_map<const DeclaredType*, std::vector<std::string>>;
     static const Closures closures = [] {
         Closures map;
-        const auto add = [&map](const DeclaredType& declared, auto& self) {
-            if (map.contains(&declared)) return;
+        for (const DeclaredType& declared : DeclaredTypes()) {
             std::vector<std::string> all{framework::FoldCase(declared.identifier)};
-            for (std::string_view parent : declared.conformsTo) {
-                const DeclaredType& parentType = *FindDeclaredType(parent);
-                self(parentType, self);
-                for (const std::string& folded : map.at(&parentType))
-                    if (std::find(all.begin(), all.end(), folded) == all.end()) all.push_back(folded);
-            }
+            for (std::string_view parent : declared.conformsTo)
+                for (const std::string& folded : map.at(FindDeclaredType(parent)))
+                    if (std::find(all.begin(), all.end(), folded) == all.end())
+                        all.push_back(folded);
             map.emplace(&declared, std::move(all));
-        };
-        for (const DeclaredType& declared : DeclaredTypes()) add(declared, add);
+        }
         return map;
     }();
     return closures.at(&type);

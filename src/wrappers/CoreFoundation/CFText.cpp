@@ -1,14 +1,16 @@
 #include "wrappers/CoreFoundation/CFText.h"
 
+#include "platform/framework/Text.h"
 #include "platform/framework/TextEncoding.h"
 
 namespace CoreFoundation {
 
 CFStringRef NewStringReference(std::string_view text) {
-    const std::string valid = framework::SanitizeUTF8(text);
-    return CFStringCreateWithBytes(
-        kCFAllocatorDefault, reinterpret_cast<const UInt8*>(valid.data()),
-        static_cast<CFIndex>(valid.size()), kCFStringEncodingUTF8, false);
+    // ASCII, the common case, is valid as it is and needs no copy to make it so.
+    std::string valid;
+    if (!framework::IsASCII(text)) text = valid = framework::SanitizeUTF8(text);
+    return CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(text.data()),
+                                   static_cast<CFIndex>(text.size()), kCFStringEncodingUTF8, false);
 }
 
 std::string TextOf(CFStringRef string) {
