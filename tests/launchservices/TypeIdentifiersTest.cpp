@@ -15,36 +15,7 @@ constexpr std::string_view kExtension = "public.filename-extension";
 constexpr std::string_view kMIME = "public.mime-type";
 constexpr std::string_view kScheme = "public.url-scheme";
 
-TEST(TypeIdentifiers, ConformanceFollowsTheDeclaredTree) {
-    struct Case {
-        std::string_view type, conformsTo;
-        bool expected;
-    };
-    const Case cases[] = {
-        {"public.png", "public.png", true},
-        {"public.png", "public.image", true},
-        {"public.png", "public.data", true},
-        {"public.png", "public.item", true},
-        {"PUBLIC.PNG", "Public.Image", true},
-        {"public.utf8-plain-text", "public.text", true},
-        {"public.file-url", "public.url", true},
-        {"public.file-url", "public.data", true},
-        {"com.adobe.pdf", "public.composite-content", true},
-        {"com.apple.quicktime-movie", "public.movie", true},
-        {"public.image", "public.png", false},
-        {"public.tiff", "public.text", false},
-        {"com.apple.rjpeg", "public.image", false},
-        {"com.apple.atx", "public.image", false},
-        {"com.example.undeclared", "com.example.undeclared", true},
-        {"com.example.undeclared", "public.data", false},
-        {"com.example.undeclared", "public.item", false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(TypeConformsTo(c.type, c.conformsTo), c.expected)
-            << c.type << " -> " << c.conformsTo;
-}
-
-TEST(TypeIdentifiers, ConformanceIgnoresCaseAsUnicodeFoldsIt) {
+TEST(TypeIdentifiers, ConformanceFollowsTheDeclaredTreeWhateverTheLetterCase) {
     const std::string dynamic =
         EncodeDynamicIdentifier({{"Public.Image"}, {{TagClass::OSType, "zzzz"}}});
     std::string upperDynamic = dynamic;
@@ -54,11 +25,28 @@ TEST(TypeIdentifiers, ConformanceIgnoresCaseAsUnicodeFoldsIt) {
         bool expected;
     };
     const Case cases[] = {
+        {"public.png", "public.png", true},
+        {"public.png", "public.image", true},
+        {"public.png", "public.data", true},
+        {"public.png", "public.item", true},
+        {"PUBLIC.PNG", "Public.Image", true},
+        {"public.utf8-plain-text", "public.text", true},
         {"PUBLIC.UTF8-PLAIN-TEXT", "Public.Plain-Text", true},
         {"public.utf8-plain-text", "PUBLIC.ITEM", true},
-        {"public.folder", "com.apple.package", false},
+        {"public.file-url", "public.url", true},
+        {"public.file-url", "public.data", true},
+        {"com.adobe.pdf", "public.composite-content", true},
+        {"com.apple.quicktime-movie", "public.movie", true},
         {"com.apple.package", "Public.Directory", true},
-        // The Kelvin sign folds to "k": the same declared type, either way round.
+        {"public.folder", "com.apple.package", false},
+        {"public.image", "public.png", false},
+        {"public.tiff", "public.text", false},
+        {"com.apple.rjpeg", "public.image", false},
+        {"com.apple.atx", "public.image", false},
+        {"com.example.undeclared", "com.example.undeclared", true},
+        {"com.example.undeclared", "public.data", false},
+        {"com.example.undeclared", "public.item", false},
+        // Letter case is folded as Unicode folds it: the Kelvin sign is a "k".
         {"com.apple.pac\u212Aage", "public.directory", true},
         {"com.apple.package", "com.apple.pac\u212Aage", true},
         {"com.example.\u00C9T\u00C9", "COM.EXAMPLE.\u00E9t\u00E9", true},
