@@ -5,8 +5,8 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -108,9 +108,10 @@ std::string Format(double value, std::string_view pattern) {
     std::size_t minDigits = 0;
     for (char c : pattern) minDigits += c == '0';
     const double rounded = std::nearbyint(std::fabs(value));
-    char digits[400];
-    std::snprintf(digits, sizeof digits, "%.0f", rounded);
-    std::string text = digits;
+    char digits[400];  // the largest double has 309 digits
+    const auto end =
+        std::to_chars(digits, digits + sizeof digits, rounded, std::chars_format::fixed, 0).ptr;
+    std::string text(digits, end);
     if (text.size() < minDigits) text.insert(0, minDigits - text.size(), '0');
     if (showSign && value < 0 && rounded != 0) text.insert(0, 1, '-');
     return text;
