@@ -1,7 +1,6 @@
 // The text encoding and the file name extension that a flavor of a type is written with.
 
-#include <array>
-#include <utility>
+#include <unordered_map>
 
 #include "platform/framework/Text.h"
 #include "types/OSTypeUtilities.h"
@@ -10,28 +9,36 @@
 namespace UTI_Conversion {
 namespace {
 
-bool Is(std::string_view uti, std::string_view expected) {
-    return framework::EqualsIgnoreCase(uti, expected);
-}
+template <class Value>
+using ByUTI = std::unordered_map<std::string_view, Value, framework::CaseInsensitiveHash,
+                                 framework::CaseInsensitiveEqual>;
 
 }  // namespace
 
 const framework::TextEncoding* EncodingForUTI(std::string_view uti, std::string_view data) {
     using framework::TextEncoding;
-    if (Is(uti, "public.url") || Is(uti, "public.url-name") || Is(uti, "public.file-url"))
-        return &TextEncoding::UTF8();
-    if (Is(uti, "public.utf8-plain-text")) return &TextEncoding::UTF8();
-    if (Is(uti, "public.utf16-plain-text")) return &TextEncoding::UTF16();
-    if (Is(uti, "public.utf16-external-plain-text"))
+    // Null for public.utf16-external-plain-text: its byte order mark decides.
+    static const ByUTI<const TextEncoding& (*) ()> byUTI = {
+        {"public.url", &TextEncoding::UTF8},
+        {"public.url-name", &TextEncoding::UTF8},
+        {"public.file-url", &TextEncoding::UTF8},
+        {"public.utf8-plain-text", &TextEncoding::UTF8},
+        {"public.utf16-plain-text", &TextEncoding::UTF16},
+        {"public.utf16-external-plain-text", nullptr},
+        {"com.apple.traditional-mac-plain-text", &TextEncoding::SystemDefault},
+    };
+    if (const auto found = byUTI.find(uti); found != byUTI.end()) {
+        if (found->second) return &found->second();
         return data.starts_with("\xFF\xFE") ? &TextEncoding::UTF16LE() : &TextEncoding::UTF16BE();
-    if (Is(uti, "com.apple.traditional-mac-plain-text")) return &TextEncoding::SystemDefault();
-    if (UTIToScrap(uti) == OSTypeUtilities::OSType("urld")) return &TextEncoding::UTF8();
+    }
+    static const std::int32_t urld = OSTypeUtilities::OSType("urld");
+    if (UTIToScrap(uti) == urld) return &TextEncoding::UTF8();
     return nullptr;
 }
 
 std::string ExtensionForUTI(std::string_view uti) {
     if (EncodingForUTI(uti, {})) return "txt";
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 14> byUTI = {{
+    static const ByUTI<std::string_view> byUTI = {
         {"public.html", "html"},
         {"com.apple.icns", "icns"},
         {"public.rtf", "rtf"},
@@ -46,18 +53,15 @@ std::string ExtensionForUTI(std::string_view uti) {
         {"com.truevision.tga-image", "tga"},
         {"public.tiff", "tiff"},
         {"com.adobe.photoshop-image", "psd"},
-    }};
-    for (const auto& [type, extension] : byUTI)
-        if (Is(uti, type)) return std::string(extension);
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 3> byScrapType = {{
-        {"moov", "mov"},
-        {"snd ", "snd"},
-        {"styl", "styl"},
-    }};
-    const std::int32_t code = UTIToScrap(uti);
-    for (const auto& [scrapType, extension] : byScrapType)
-        if (code == OSTypeUtilities::OSType(scrapType)) return std::string(extension);
-    return {};
+    };
+    if (const auto found = byUTI.find(uti); found != byUTI.end()) return std::string(found->second);
+    static const std::unordered_map<std::int32_t, std::string_view> byScrapType = {
+        {OSTypeUtilities::OSType("moov"), "mov"},
+        {OSTypeUtilities::OSType("snd "), "snd"},
+        {OSTypeUtilities::OSType("styl"), "styl"},
+    };
+    const auto found = byScrapType.find(UTIToScrap(uti));
+    return found == byScrapType.end() ? std::string() : std::string(found->second);
 }
 
 }  // namespace UTI_Conversion

@@ -108,6 +108,16 @@ TEST(CoreFoundationStrings, ConvertBetweenEncodings) {
         {"\xC3", 1, kCFStringEncodingUTF8, false, nullptr},     // cut sequence
         {"a\0b", 3, kCFStringEncodingUTF16BE, false, nullptr},  // odd length
         {"\x80", 1, kCFStringEncodingASCII, false, nullptr},
+        {"Ab", 2, kCFStringEncodingMacRoman, false, "Ab"},
+        // A byte order mark before ASCII text: dropped only from the external form.
+        {"\xEF\xBB\xBF"
+         "ab",
+         5, kCFStringEncodingUTF8, true, "ab"},
+        {"\xEF\xBB\xBF"
+         "ab",
+         5, kCFStringEncodingUTF8, false,
+         "\xEF\xBB\xBF"
+         "ab"},
     };
     for (const Case& c : cases) {
         CFStringRef string =

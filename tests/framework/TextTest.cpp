@@ -24,6 +24,7 @@ TEST(TextTest, FormatWritesWholeNumbersByPattern) {
         {-0.2, "-#", "0"},
         {1234567, "-#", "1234567"},
         {-9007199254740991.0, "-#", "-9007199254740991"},
+        {1e20, "-#", "100000000000000000000"},  // never in exponent form
     };
     for (const auto& c : cases) EXPECT_EQ(framework::Format(c.value, c.pattern), c.text) << c.value;
 }

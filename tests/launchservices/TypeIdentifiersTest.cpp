@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+
+#include "platform/launchservices/DeclaredTypes.h"
 #include "platform/launchservices/DynamicIdentifier.h"
 #include "platform/launchservices/TypeIdentifiers.h"
 
@@ -12,9 +15,13 @@ constexpr std::string_view kExtension = "public.filename-extension";
 constexpr std::string_view kMIME = "public.mime-type";
 constexpr std::string_view kScheme = "public.url-scheme";
 
-TEST(TypeIdentifiers, ConformanceFollowsTheDeclaredTree) {
+TEST(TypeIdentifiers, ConformanceFollowsTheDeclaredTreeWhateverTheLetterCase) {
+    const std::string dynamic =
+        EncodeDynamicIdentifier({{"Public.Image"}, {{TagClass::OSType, "zzzz"}}});
+    std::string upperDynamic = dynamic;
+    for (char& c : upperDynamic) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     struct Case {
-        std::string_view type, conformsTo;
+        std::string type, conformsTo;
         bool expected;
     };
     const Case cases[] = {
@@ -24,10 +31,14 @@ TEST(TypeIdentifiers, ConformanceFollowsTheDeclaredTree) {
         {"public.png", "public.item", true},
         {"PUBLIC.PNG", "Public.Image", true},
         {"public.utf8-plain-text", "public.text", true},
+        {"PUBLIC.UTF8-PLAIN-TEXT", "Public.Plain-Text", true},
+        {"public.utf8-plain-text", "PUBLIC.ITEM", true},
         {"public.file-url", "public.url", true},
         {"public.file-url", "public.data", true},
         {"com.adobe.pdf", "public.composite-content", true},
         {"com.apple.quicktime-movie", "public.movie", true},
+        {"com.apple.package", "Public.Directory", true},
+        {"public.folder", "com.apple.package", false},
         {"public.image", "public.png", false},
         {"public.tiff", "public.text", false},
         {"com.apple.rjpeg", "public.image", false},
@@ -35,10 +46,30 @@ TEST(TypeIdentifiers, ConformanceFollowsTheDeclaredTree) {
         {"com.example.undeclared", "com.example.undeclared", true},
         {"com.example.undeclared", "public.data", false},
         {"com.example.undeclared", "public.item", false},
+        // Letter case is folded as Unicode folds it: the Kelvin sign is a "k".
+        {"com.apple.pac\u212Aage", "public.directory", true},
+        {"com.apple.package", "com.apple.pac\u212Aage", true},
+        {"com.example.\u00C9T\u00C9", "COM.EXAMPLE.\u00E9t\u00E9", true},
+        {"com.example.\u00C9T\u00C9", "public.data", false},
+        {dynamic, "public.png", false},
+        {dynamic, "public.image", true},
+        {upperDynamic, "PUBLIC.DATA", true},
+        {upperDynamic, dynamic, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TypeConformsTo(c.type, c.conformsTo), c.expected)
             << c.type << " -> " << c.conformsTo;
+}
+
+TEST(DeclaredTypes, ConformOnlyToTypesDeclaredBeforeThem) {
+    const auto& types = DeclaredTypes();
+    for (const DeclaredType& type : types) {
+        for (std::string_view parent : type.conformsTo) {
+            const DeclaredType* declared = FindDeclaredType(parent);
+            ASSERT_NE(declared, nullptr) << type.identifier << " -> " << parent;
+            EXPECT_LT(declared, &type) << type.identifier << " -> " << parent;
+        }
+    }
 }
 
 TEST(TypeIdentifiers, PreferredTagIsTheFirstOfItsClass) {

@@ -148,6 +148,28 @@ TEST(CFArrayWrapper, StringValuesKeepTheArrayOrder) {
     EXPECT_THROW(array.Value(-1), framework::OutOfBoundsException);
 }
 
+TEST(CFArrayWrapper, StringValuesGiveOtherValuesAsText) {
+    CFMutableArray array;
+    array.Append(CFString("public.png"));
+    array.Append(CFNumber(Variant(std::int64_t{42})));
+    EXPECT_EQ(array.StringValues(), (std::vector<std::string>{"public.png", "42"}));
+}
+
+TEST(CFStringWrapper, TextComesBackWholeAtEveryLength) {
+    std::string euros;
+    for (int i = 0; i < 85; ++i) euros += "\xE2\x82\xAC";  // three bytes each
+    const std::string texts[] = {
+        "",
+        std::string("a\0b", 3),
+        "\xF0\x9F\x98\x80",      // one character, two UTF-16 units
+        euros,                   // 85 units: the longest that surely fits in 256 bytes
+        euros + "\xE2\x82\xAC",  // 86 units
+        std::string(300, 'x'),
+    };
+    for (const std::string& text : texts)
+        EXPECT_EQ(CFString(text).StringValue(), text) << text.size() << " bytes";
+}
+
 TEST(CFArrayWrapper, MutableArraysAppendAndClone) {
     CFMutableArray array;
     CFString first("a");

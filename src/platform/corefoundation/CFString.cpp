@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <clocale>
 #include <cwctype>
 #include <optional>
@@ -44,7 +45,13 @@ std::size_t CharacterSize(std::u16string_view units, std::size_t index) {
                : 1;
 }
 
-// The iconv-backed encodings; UTF-16 and ASCII are handled directly.
+bool IsASCII(std::u16string_view units) {
+    return std::all_of(units.begin(), units.end(), [](char16_t unit) { return unit < 0x80; });
+}
+
+// The iconv-backed encodings; UTF-16 and ASCII are handled directly, and so is ASCII text in
+// these two, which agree with it below 128: type identifiers, tags and most names are ASCII,
+// and a round trip through iconv costs far more than the copy.
 const TextEncoding* IconvEncoding(CFStringEncoding encoding) {
     switch (encoding) {
         case kCFStringEncodingUTF8: return &TextEncoding::UTF8();
@@ -79,6 +86,7 @@ std::optional<std::u16string> Decode(std::string_view bytes, CFStringEncoding en
     if (external && encoding == kCFStringEncodingUTF8 && bytes.starts_with("\xEF\xBB\xBF")) {
         bytes.remove_prefix(3);
     }
+    if (framework::IsASCII(bytes)) return std::u16string(bytes.begin(), bytes.end());
     const auto converted = framework::ConvertEncoding(bytes, *source, TextEncoding::UTF16LE());
     if (!converted) return std::nullopt;
     return framework::UTF16UnitsFromBytes(*converted, false);
@@ -109,6 +117,7 @@ std::optional<std::string> Encode(std::u16string_view units, CFStringEncoding en
     }
     const TextEncoding* target = IconvEncoding(encoding);
     if (target == nullptr) return std::nullopt;
+    if (IsASCII(units)) return std::string(units.begin(), units.end());
     return framework::ConvertEncoding(framework::UTF16BytesFromUnits(units, false),
                                       TextEncoding::UTF16LE(), *target, replacement);
 }
@@ -319,6 +328,7 @@ CFLocaleRef CFLocaleGetSystem() {
 }
 
 CFStringRef CFStringCreateWithUTF8(std::string_view text) {
+    if (framework::IsASCII(text)) return NewString(std::u16string(text.begin(), text.end()));
     const std::string valid = framework::SanitizeUTF8(text);
     return CFStringCreateWithBytes(
         kCFAllocatorDefault, reinterpret_cast<const UInt8*>(valid.data()),
@@ -327,6 +337,7 @@ CFStringRef CFStringCreateWithUTF8(std::string_view text) {
 
 std::string CFStringToUTF8(CFStringRef string) {
     if (string == nullptr) return {};
+    if (IsASCII(string->units)) return std::string(string->units.begin(), string->units.end());
     std::u16string units = string->units;
     for (std::size_t i = 0; i < units.size(); i += CharacterSize(units, i)) {
         if (IsHighSurrogate(units[i]) || IsLowSurrogate(units[i])) {

@@ -4,9 +4,11 @@
 #include <unicode/casemap.h>
 #include <unicode/uchar.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -41,13 +43,15 @@ std::string FoldCase(std::string_view text) {
 }
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (IsASCII(a) && IsASCII(b)) {
-        if (a.size() != b.size()) return false;
-        for (std::size_t i = 0; i < a.size(); ++i)
-            if (FoldASCII(a[i]) != FoldASCII(b[i])) return false;
-        return true;
+    // One pass while both are ASCII. An ASCII letter folds to one ASCII letter, and no
+    // character folds to nothing, so a difference in an all-ASCII beginning, or one text
+    // ending there while the other goes on, decides the answer whatever follows.
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        if (static_cast<unsigned char>(a[i] | b[i]) >= 0x80) return FoldCase(a) == FoldCase(b);
+        if (FoldASCII(a[i]) != FoldASCII(b[i])) return false;
     }
-    return FoldCase(a) == FoldCase(b);
+    return a.size() == b.size();
 }
 
 bool BeginsWithIgnoreCase(std::string_view text, std::string_view prefix) {
@@ -57,8 +61,16 @@ bool BeginsWithIgnoreCase(std::string_view text, std::string_view prefix) {
 std::string LowercaseASCII(std::string_view text) { return FoldASCIIText(text); }
 
 bool IsASCII(std::string_view bytes) noexcept {
-    for (char byte : bytes)
-        if (static_cast<unsigned char>(byte) >= 0x80) return false;
+    // Eight bytes at a time: every text the program compares or converts is checked first.
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        if (word & kHighBits) return false;
+    }
+    for (; i < bytes.size(); ++i)
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
     return true;
 }
 
@@ -74,14 +86,19 @@ bool CaseInsensitiveLess::operator()(std::string_view a, std::string_view b) con
 }
 
 std::size_t CaseInsensitiveHash::operator()(std::string_view text) const {
-    std::size_t hash = 14695981039346656037ull;  // FNV-1a over the folded bytes
-    auto add = [&hash](char c) {
-        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    // FNV-1a over the folded bytes, folded letter by letter while the text is ASCII.
+    constexpr std::size_t kOffsetBasis = 14695981039346656037ull;
+    const auto add = [](std::size_t hash, char c) {
+        return (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     };
-    if (IsASCII(text)) {
-        for (char c : text) add(FoldASCII(c));
-    } else {
-        for (char c : FoldCase(text)) add(c);
+    std::size_t hash = kOffsetBasis;
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            hash = kOffsetBasis;
+            for (char folded : FoldCase(text)) hash = add(hash, folded);
+            return hash;
+        }
+        hash = add(hash, FoldASCII(c));
     }
     return hash;
 }
@@ -91,9 +108,10 @@ std::string Format(double value, std::string_view pattern) {
     std::size_t minDigits = 0;
     for (char c : pattern) minDigits += c == '0';
     const double rounded = std::nearbyint(std::fabs(value));
-    char digits[400];
-    std::snprintf(digits, sizeof digits, "%.0f", rounded);
-    std::string text = digits;
+    char digits[400];  // the largest double has 309 digits
+    const auto end =
+        std::to_chars(digits, digits + sizeof digits, rounded, std::chars_format::fixed, 0).ptr;
+    std::string text(digits, end);
     if (text.size() < minDigits) text.insert(0, minDigits - text.size(), '0');
     if (showSign && value < 0 && rounded != 0) text.insert(0, 1, '-');
     return text;

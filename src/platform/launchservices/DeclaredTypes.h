@@ -9,7 +9,7 @@
 // pasteboard type", ...) belongs to no type and so gets a dynamic identifier. No type claims
 // the OSTypes 'styl' and 'urld'. "com.apple.rjpeg" and "com.apple.atx" are plain data, not
 // images. public.aiff-audio prefers the OSType 'snd ' (classic sound data) to 'AIFF'. No
-// declared type carries URL scheme tags.
+// declared type carries URL scheme tags. A type conforms only to types declared before it.
 
 #include <string_view>
 #include <vector>

@@ -79,8 +79,16 @@ CFTypeRef CFArray::Value(CFIndex index) const {
 
 std::vector<std::string> CFArray::StringValues() const {
     std::vector<std::string> texts;
-    const Variant values = VariantValue();
-    for (const Variant& value : values.Get<Variant::List>()) texts.push_back(value.StringValue());
+    const CFIndex count = Count();
+    texts.reserve(static_cast<std::size_t>(count));
+    for (CFIndex i = 0; i < count; ++i) {
+        // A string, as nearly every value of a flavor list is, is read without a wrapper.
+        const CFTypeRef value = Value(i);
+        if (value && CFGetTypeID(value) == CFStringGetTypeID())
+            texts.push_back(TextOf(static_cast<CFStringRef>(value)));
+        else
+            texts.push_back(CFArrayExtension::CFValue(*this, i)->VariantValue().StringValue());
+    }
     return texts;
 }
 
