@@ -28,8 +28,7 @@ PastelloDB::PastelloDB() { testTypeConversion(); }
 
 bool PastelloDB::writeClipping(framework::Ref<framework::FolderItem> folder,
                                framework::Ref<framework::RecordSet> clipping, std::string& msg) {
-    const auto flavorRows = mDB->SQLSelect(store::schema::kSelectFlavorsOfClipping,
-                                           {StoreKey(*clipping->Field("Z_PK"))});
+    const auto flavorRows = mFlavors->Select(StoreKey(*clipping->Field("Z_PK")));
     return writer::writeClipping(std::move(folder), std::move(clipping), flavorRows, msg);
 }
 
@@ -65,6 +64,7 @@ bool PastelloDB::Open(std::string& msg) {
 
     mDB = framework::Ref<framework::SQLiteDatabase>::Make();
     mDB->DatabaseFile = store;
+    mFlavors = framework::Ref<store::FlavorSelection>::Make(mDB);
     if (!mDB->Connect()) {
         msg = "Can't open DB at " + storeName;
         return false;

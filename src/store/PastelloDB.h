@@ -11,6 +11,7 @@
 #include "platform/framework/FolderItem.h"
 #include "platform/framework/Ref.h"
 #include "store/ExportObserver.h"
+#include "store/FlavorSelection.h"
 
 class PastelloDB {
 public:
@@ -40,7 +41,8 @@ public:
 
 private:
     // Each of these forwards to the folder that does the work, where it is described.
-    // writer::writeClipping (writer/WriteClipping.h), on the clipping's rows of ZPASTEBOARD.
+    // writer::writeClipping (writer/WriteClipping.h), on the clipping's rows of ZPASTEBOARD
+    // (store/FlavorSelection.h).
     bool writeClipping(framework::Ref<framework::FolderItem> folder,
                        framework::Ref<framework::RecordSet> clipping, std::string& msg);
     // store::MakeFileNameLegal (store/MakeFileNameLegal.h).
@@ -54,6 +56,8 @@ private:
                                  framework::Ref<framework::FolderItem> relativeTo);
 
     framework::Ref<framework::SQLiteDatabase> mDB;
+    // How writeClipping selects a clipping's flavors on mDB; made with it.
+    framework::Ref<store::FlavorSelection> mFlavors;
     std::optional<std::string> mStorePath;
     ExportObserver* mObserver = nullptr;
 };

@@ -54,7 +54,8 @@ public:
     void ResolvePromises();
     std::int32_t LastError() const;
     std::uint32_t ItemFlavorFlags(PasteboardItemID item, const std::string& flavorType);
-    // A copy of the flavor's bytes; nothing when the call fails.
+    // The flavor's bytes; nothing when the call fails. The block shares the bytes that were
+    // put (they never change, so it reads as a copy would): it is their only copy.
     framework::Ref<framework::MemoryBlock> ItemFlavorData(PasteboardItemID item,
                                                           const std::string& flavorType);
     framework::Ref<CoreFoundation::CFURL> PasteLocation();

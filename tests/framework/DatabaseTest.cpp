@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <memory>
+#include <string>
 
 #include "platform/framework/Database.h"
 #include "support/TempFolder.h"
@@ -157,6 +159,86 @@ TEST_F(DatabaseTest, CursorOutlivesItsDatabase) {
     db = nullptr;
     cursor->MoveNext();
     EXPECT_EQ(cursor->Field("ZNAME")->StringValue(), "B");
+}
+
+// Values read incrementally are the stored bytes, the same as the row's own; the handle moves
+// from row to row and survives a value it cannot read.
+TEST_F(DatabaseTest, BlobValuesAreTheStoredBytesRowAfterRow) {
+    TestStore(path).Execute(
+        "CREATE TABLE T (V); INSERT INTO T VALUES (randomblob(3000000)), (x'00ff00'), (x''),"
+        "('text'), (NULL), (5), (randomblob(70000))");
+    auto db = Connected(path);
+    auto rows = db->SQLSelect("SELECT rowid AS id, typeof(V) AS class FROM T");
+    for (; !rows->AtEnd(); rows->MoveNext()) {
+        const std::int64_t id = rows->Field("id")->IntegerValue();
+        const std::string valueClass = rows->Field("class")->StringValue();
+        if (valueClass == "null" || valueClass == "integer") {
+            EXPECT_THROW(rows->BlobValue("T", "V", id), framework::IOException) << id;
+            continue;
+        }
+        const auto own = db->SQLSelect("SELECT V FROM T WHERE rowid=?", {id});
+        const auto bytes = rows->BlobValue("T", "V", id);
+        ASSERT_TRUE(bytes) << id;
+        EXPECT_TRUE(*bytes == own->Field("V")->NativeValue()) << id;
+        EXPECT_TRUE(*rows->Field("id")->SharedNativeValue() == std::to_string(id));
+    }
+    EXPECT_THROW(rows->BlobValue("T", "V", 99), framework::IOException);
+    EXPECT_THROW(rows->BlobValue("NoTable", "V", 1), framework::IOException);
+}
+
+// A writer commits while the cursor is open: the cursor's reads, its blobs included, keep
+// the state it began with; a later cursor sees the commit.
+TEST_F(DatabaseTest, BlobValuesBelongToTheCursorsTransaction) {
+    TestStore writer(path);
+    writer.Execute("PRAGMA journal_mode=WAL");
+    writer.Execute("CREATE TABLE T (V); INSERT INTO T VALUES (x'01'), (x'02')");
+    ASSERT_TRUE(std::filesystem::exists(path + "-shm"));  // read in place, beside the writer
+    auto db = Connected(path);
+    auto rows = db->SQLSelect("SELECT rowid AS id FROM T");
+    writer.Execute("UPDATE T SET V=x'99' WHERE rowid=2");
+    EXPECT_EQ(*rows->BlobValue("T", "V", 2), "\x02");
+    rows = nullptr;
+    EXPECT_EQ(*db->SQLSelect("SELECT 1")->BlobValue("T", "V", 2), "\x99");
+}
+
+// Temporary tables live in the connection: every way in takes them, the file and its
+// folder stay as they were, and the file itself still cannot be changed.
+TEST_F(DatabaseTest, TemporaryTablesLeaveTheStoreAndItsFolderAlone) {
+    const std::string folder = temp.Path();
+    const auto entries = [&] {
+        std::string listing;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            listing += entry.path().filename().string() + " " +
+                       std::to_string(std::filesystem::file_size(entry.path())) + "\n";
+        return listing;
+    };
+    const auto check = [&](const std::string& route, const std::string& file) {
+        const std::string before = entries();
+        auto db = Connected(file);
+        EXPECT_TRUE(
+            db->SQLExecute("CREATE TEMP TABLE copied AS SELECT Z_PK FROM ZPROJECT; "
+                           "CREATE INDEX temp.copied_by_key ON copied (Z_PK)"))
+            << route;
+        EXPECT_EQ(
+            db->SQLSelect("SELECT count(*) AS n FROM temp.copied")->Field("n")->IntegerValue(), 1)
+            << route;
+        EXPECT_FALSE(db->SQLExecute("CREATE TABLE main.Added (X)")) << route;
+        db = nullptr;
+        EXPECT_EQ(entries(), before) << route;
+    };
+    auto writer = std::make_unique<TestStore>(path);
+    writer->AddProject("P");
+    check("rollback journal", path);
+    writer->Execute("PRAGMA journal_mode=WAL");
+    writer->Execute("PRAGMA wal_autocheckpoint=0");
+    writer->AddProject("Q");  // in the log only
+    writer->Execute("DELETE FROM ZPROJECT WHERE ZNAME='Q'");
+    check("beside a writer", path);
+    std::filesystem::copy_file(path, folder + "/copy");
+    std::filesystem::copy_file(path + "-wal", folder + "/copy-wal");
+    check("private copy", folder + "/copy");
+    writer = nullptr;
+    check("immutable", path);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "platform/framework/RuntimeException.h"
+#include "platform/pasteboard/NSPasteboardMBS.h"
 #include "wrappers/CarbonPasteboard.h"
+#include "wrappers/CoreFoundation/CFData.h"
 #include "wrappers/CoreFoundation/CFString.h"
 
 namespace {
@@ -176,6 +178,41 @@ TEST(CarbonPasteboard, PasteLocationRoundTrip) {
     const auto location = pasteboard->PasteLocation();
     ASSERT_FALSE(location.IsNil());
     EXPECT_EQ(location->Reference(), url->Reference());
+}
+
+// A flavor's bytes travel from the publisher to the block read back without a copy; data
+// that may still change is copied when put.
+TEST(CarbonPasteboard, FlavorDataSharesThePublishedBytesAndCopiesMutableData) {
+    const MemoryBlock published(std::string(1000, 'p'));
+    NSPasteboardItemMBS item;
+    ASSERT_TRUE(item.SetDataForType("com.example.shared", published));
+    auto general = NSPasteboardMBS::generalPasteboard();
+    general.clearContents();
+    ASSERT_TRUE(general.SetPasteboardItems({item}));
+    auto clipboard = CarbonPasteboard::Clipboard();
+    const auto read = clipboard->ItemFlavorData(clipboard->ItemIdentifier(1), "com.example.shared");
+    ASSERT_FALSE(read.IsNil());
+    EXPECT_EQ(read->Shared(), published.Shared());
+
+    auto pasteboard = CarbonPasteboard::UniquePasteboard();
+    pasteboard->Clear();
+    const auto put = Block("put");
+    ASSERT_TRUE(pasteboard->PutItemFlavor(Item(1), "com.example.put", put, 0));
+    EXPECT_EQ(pasteboard->ItemFlavorData(Item(1), "com.example.put")->Shared(), put->Shared());
+
+    CFMutableDataRef changing = CFDataCreateMutable(kCFAllocatorDefault, 0);
+    CFDataAppendBytes(changing, reinterpret_cast<const UInt8*>("before"), 6);
+    const CoreFoundation::CFString type("com.example.mutable");
+    ASSERT_EQ(PasteboardPutItemFlavor(pasteboard->Handle(), Item(1),
+                                      static_cast<CFStringRef>(type.Reference()), changing, 0),
+              0);
+    CFDataReplaceBytes(changing, CFRangeMake(0, 6), reinterpret_cast<const UInt8*>("after!"), 6);
+    const auto copied = pasteboard->ItemFlavorData(Item(1), "com.example.mutable");
+    EXPECT_EQ(copied->Bytes(), "before");
+    const CoreFoundation::CFData wrapped(changing, true);
+    const MemoryBlock taken = wrapped.Data();
+    CFDataReplaceBytes(changing, CFRangeMake(0, 6), reinterpret_cast<const UInt8*>("later!"), 6);
+    EXPECT_EQ(taken.Bytes(), "after!");
 }
 
 }  // namespace

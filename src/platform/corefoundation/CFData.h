@@ -1,6 +1,9 @@
 #pragma once
 // Byte buffers, immutable and mutable.
 
+#include <memory>
+#include <string>
+
 #include "platform/corefoundation/CFBase.h"
 
 CFTypeID CFDataGetTypeID();
@@ -23,3 +26,13 @@ void CFDataAppendBytes(CFMutableDataRef theData, const UInt8* bytes, CFIndex len
 void CFDataReplaceBytes(CFMutableDataRef theData, CFRange range, const UInt8* newBytes,
                         CFIndex newLength);
 void CFDataDeleteBytes(CFMutableDataRef theData, CFRange range);
+
+// This stand-in's own, not Core Foundation's: the two let a buffer of bytes travel through
+// data objects without a copy. Immutable data is indistinguishable from a copy when it
+// shares a buffer that nobody changes, so the buffer must never change once it is given.
+using CFDataBytes = std::shared_ptr<const std::string>;
+// New immutable data over `bytes`; null gives empty data.
+CFDataRef CFDataCreateWithSharedBytes(CFDataBytes bytes);
+// The bytes of data as a buffer that stays unchanged, never null: immutable data's own
+// buffer, or a copy of mutable data's bytes, which may change later.
+CFDataBytes CFDataCopySharedBytes(CFDataRef theData);

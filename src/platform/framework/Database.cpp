@@ -85,6 +85,9 @@ std::shared_ptr<sqlite3> OpenReadOnly(const std::string& name, int flags,
     });
     if (result != SQLITE_OK) return nullptr;
     sqlite3_busy_timeout(connection, kBusyTimeoutMilliseconds);
+    // Temporary tables in SQLite's unlinked temporary file (the header says why). A library
+    // built to keep them in memory refuses the setting; it then only costs memory.
+    sqlite3_exec(connection, "PRAGMA temp_store=FILE", nullptr, nullptr, nullptr);
     return owned;
 }
 
@@ -106,7 +109,10 @@ namespace detail {
 struct Statement {
     Statement(std::shared_ptr<sqlite3> connection, sqlite3_stmt* handle)
         : connection(std::move(connection)), handle(handle) {}
-    ~Statement() { sqlite3_finalize(handle); }
+    ~Statement() {
+        sqlite3_blob_close(blob);  // accepts null
+        sqlite3_finalize(handle);
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -117,9 +123,19 @@ struct Statement {
         return result;
     }
 
+    void CloseBlob() {
+        sqlite3_blob_close(blob);
+        blob = nullptr;
+    }
+
     std::shared_ptr<sqlite3> connection;
     sqlite3_stmt* handle;
     bool onRow = false;
+    // The blob handle that BlobValue read with last, and the table and column it reads;
+    // null when none is open.
+    sqlite3_blob* blob = nullptr;
+    std::string blobTable;
+    std::string blobColumn;
 };
 
 }  // namespace detail
@@ -138,6 +154,10 @@ std::string_view DatabaseField::NativeValue() const {
     if (!bytes) return {};
     const int size = sqlite3_column_bytes(mStatement->handle, mColumn);
     return std::string_view(static_cast<const char*>(bytes), static_cast<std::size_t>(size));
+}
+
+std::shared_ptr<const std::string> DatabaseField::SharedNativeValue() const {
+    return std::make_shared<const std::string>(NativeValue());
 }
 
 FieldType DatabaseField::Type() const {
@@ -180,6 +200,37 @@ Ref<DatabaseField> RecordSet::Field(std::string_view name) const {
     return nullptr;
 }
 
+std::shared_ptr<const std::string> RecordSet::BlobValue(std::string_view table,
+                                                        std::string_view column,
+                                                        std::int64_t rowid) {
+    detail::Statement& statement = *mStatement;
+    sqlite3* connection = statement.connection.get();
+    int result = SQLITE_OK;
+    if (statement.blob && statement.blobTable == table && statement.blobColumn == column) {
+        result = sqlite3_blob_reopen(statement.blob, rowid);
+    } else {
+        statement.CloseBlob();
+        statement.blobTable = table;
+        statement.blobColumn = column;
+        result = sqlite3_blob_open(connection, "main", statement.blobTable.c_str(),
+                                   statement.blobColumn.c_str(), rowid, 0, &statement.blob);
+    }
+    std::shared_ptr<std::string> bytes;
+    if (result == SQLITE_OK) {
+        bytes = std::make_shared<std::string>(
+            static_cast<std::size_t>(sqlite3_blob_bytes(statement.blob)), '\0');
+        result =
+            sqlite3_blob_read(statement.blob, bytes->data(), static_cast<int>(bytes->size()), 0);
+    }
+    if (result != SQLITE_OK) {
+        const std::string message = sqlite3_errmsg(connection);
+        // A handle that failed to move cannot be used again.
+        statement.CloseBlob();
+        throw IOException("Cannot read a stored value: " + message);
+    }
+    return bytes;
+}
+
 bool SQLiteDatabase::Connect() {
     mConnection.reset();
     if (!DatabaseFile) return false;
@@ -200,6 +251,12 @@ bool SQLiteDatabase::Connect() {
     else
         mConnection = OpenReadOnly(path, 0);
     return mConnection != nullptr;
+}
+
+bool SQLiteDatabase::SQLExecute(std::string_view sql) {
+    if (!mConnection) return false;
+    const std::string text(sql);  // sqlite3_exec takes a C string
+    return sqlite3_exec(mConnection.get(), text.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 Ref<RecordSet> SQLiteDatabase::SQLSelect(std::string_view sql,

@@ -36,6 +36,18 @@
 // - anything else (rollback-journal mode, a file that is no database): read in place.
 // A connection waits up to five seconds for another connection's lock before a statement
 // fails, so that a writer's commit delays the reading instead of failing it.
+//
+// The connection may make temporary tables (SQLExecute), which live in the connection's own
+// temporary database, never in the file. That database is kept in SQLite's temporary file
+// (unlinked as soon as it is made, in the system's folder for temporary files, never beside
+// the file), not in memory: SQLite then holds only a few pages of it in its cache, so that
+// memory stays the same whatever the size of a table copied there.
+//
+// Large values are read without a copy on the way. SQLite loads a whole row's value when a
+// statement's step computes it, so a statement that leaves a large blob out of its result
+// (typeof() and length() tell its class and size without loading it) can have the cursor
+// read it afterwards with BlobValue, through SQLite's incremental blob reading, straight
+// into the buffer that is handed on.
 
 #include <cstdint>
 #include <initializer_list>
@@ -70,6 +82,9 @@ public:
     // The stored bytes, unconverted and without a copy. The view stays valid until the
     // cursor moves or this column is read as text.
     std::string_view NativeValue() const;
+    // The same bytes in a buffer of their own, which stays valid and never changes; empty for
+    // no current row.
+    std::shared_ptr<const std::string> SharedNativeValue() const;
     // The value's storage class as stored (Null once past the last row). Read it before the
     // value: reading a number as text changes its class to Text.
     FieldType Type() const;
@@ -92,6 +107,15 @@ public:
     // Steps to the next row. Raises IOException when the row cannot be read.
     void MoveNext();
     Ref<DatabaseField> Field(std::string_view name) const;
+    // The bytes of the blob (or text) stored in `column` of `table` of the file, in the row
+    // whose row id is `rowid`, read into a buffer of their own, which never changes. The
+    // read belongs to the cursor's transaction, so it sees the same state of the file as the
+    // cursor's rows, as long as the cursor has not passed its last row. The cursor keeps the
+    // blob handle and moves it to the next row asked for (sqlite3_blob_reopen), so that
+    // reading one table's blobs row after row does not open a handle for each. Raises
+    // IOException when the value cannot be read (no such row, or a value of another class).
+    std::shared_ptr<const std::string> BlobValue(std::string_view table, std::string_view column,
+                                                 std::int64_t rowid);
 
 private:
     std::shared_ptr<detail::Statement> mStatement;
@@ -111,6 +135,9 @@ public:
     // Runs one statement with `values` bound to its parameters ("?") in order; a statement
     // whose parameters do not match them fails.
     Ref<RecordSet> SQLSelect(std::string_view sql, std::initializer_list<std::int64_t> values = {});
+    // Runs statements that change only the connection's temporary database (TEMP tables and
+    // their indexes); true when every one succeeded. The file itself cannot be changed.
+    bool SQLExecute(std::string_view sql);
 
 private:
     // Shared with the statements, which must be finalized before the connection closes.

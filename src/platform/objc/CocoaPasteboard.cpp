@@ -23,9 +23,7 @@ std::string FlavorTypeOf(id receiver, SEL selector, id typeName) {
 
 id DataOfFlavor(const pbserver::Bytes& data) {
     if (!data) return nullptr;
-    return objc_autorelease(
-        AsID(CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(data->data()),
-                          static_cast<CFIndex>(data->size()))));
+    return objc_autorelease(AsID(CFDataCreateWithSharedBytes(data)));
 }
 
 id StringOfFlavor(const pbserver::Bytes& data) {
@@ -49,9 +47,7 @@ id TypeArrayOf(const std::vector<pbserver::Flavor>& flavors) {
 pbserver::Bytes BytesOfData(id receiver, SEL selector, id data) {
     RequireArgumentType(receiver, selector, data, CFDataGetTypeID());
     if (data == nullptr) return nullptr;
-    const auto ref = AsCF<CFDataRef>(data);
-    const auto bytes = reinterpret_cast<const char*>(CFDataGetBytePtr(ref));
-    return std::make_shared<const std::string>(bytes, bytes + CFDataGetLength(ref));
+    return CFDataCopySharedBytes(AsCF<CFDataRef>(data));
 }
 
 pbserver::Bytes BytesOfString(id receiver, SEL selector, id string) {

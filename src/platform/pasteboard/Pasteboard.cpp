@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/corefoundation/CFData.h"
 #include "platform/corefoundation/CFRuntime.h"
 #include "platform/corefoundation/CFStringConvenience.h"
 #include "platform/pasteboard/PasteboardServer.h"
@@ -25,12 +26,6 @@ static_assert(pbserver::kFlavorPromised == kPasteboardFlavorPromised);
 namespace {
 
 pbserver::ItemID ItemOf(PasteboardItemID item) { return reinterpret_cast<pbserver::ItemID>(item); }
-
-// The bytes of a CFData, for the server.
-pbserver::Bytes BytesOf(CFDataRef data) {
-    const auto* bytes = reinterpret_cast<const char*>(CFDataGetBytePtr(data));
-    return std::make_shared<const std::string>(bytes, bytes + CFDataGetLength(data));
-}
 
 }  // namespace
 
@@ -123,8 +118,8 @@ OSStatus PasteboardCopyItemFlavorData(PasteboardRef inPasteboard, PasteboardItem
     const OSStatus status =
         inPasteboard->client->FlavorData(ItemOf(inItem), CFStringToUTF8(inFlavorType), bytes);
     if (status != 0) return status;
-    *outData = CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(bytes->data()),
-                            static_cast<CFIndex>(bytes->size()));
+    // The server's bytes never change, so the data shares them in place of a copy.
+    *outData = CFDataCreateWithSharedBytes(std::move(bytes));
     return 0;
 }
 
@@ -134,7 +129,8 @@ OSStatus PasteboardPutItemFlavor(PasteboardRef inPasteboard, PasteboardItemID in
     CFRuntimeRequire(inPasteboard, "PasteboardPutItemFlavor");
     if (!inFlavorType) return paramErr;
     return inPasteboard->client->PutFlavor(ItemOf(inItem), CFStringToUTF8(inFlavorType),
-                                           inData ? BytesOf(inData) : nullptr, inFlags);
+                                           inData ? CFDataCopySharedBytes(inData) : nullptr,
+                                           inFlags);
 }
 
 OSStatus PasteboardSetPromiseKeeper(PasteboardRef inPasteboard,

@@ -13,8 +13,10 @@
 // - The data of a promised flavor is asked of the promise keeper of the reference that
 //   made the promise; without one, noPasteboardPromiseKeeperErr. The keeper gets that
 //   reference and keeps the promise with PasteboardPutItemFlavor.
-// - Flavor data is copied into the server once, when put, and out of it once, into the
-//   new CFData that PasteboardCopyItemFlavorData hands back.
+// - Flavor data is never copied on its way: the server keeps the bytes of immutable data as
+//   they are (mutable data is copied, as it may change after the put), and the new CFData
+//   that PasteboardCopyItemFlavorData hands back shares the server's bytes. Nobody changes
+//   bytes once given, so shared bytes read exactly as a copy would.
 // - The paste location is one per pasteboard, kept as the URL object given; asking for
 //   it before any was set gives paramErr.
 

@@ -9,9 +9,7 @@ CFDataRef NewData(const framework::MemoryBlock* block) {
     if (block->Size() < 0) {
         throw framework::TypeMismatchException("A memory block of unknown size has no data.");
     }
-    const std::string_view bytes = block->Bytes();
-    return CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(bytes.data()),
-                        static_cast<CFIndex>(bytes.size()));
+    return CFDataCreateWithSharedBytes(block->Shared());
 }
 
 }  // namespace
@@ -28,12 +26,7 @@ CFTypeID CFData::ClassTypeID() {
 
 framework::MemoryBlock CFData::Data() const {
     if (*this == nullptr) return {};
-    const auto data = static_cast<CFDataRef>(Reference());
-    const CFIndex length = CFDataGetLength(data);
-    if (length <= 0) return {};
-    std::string bytes(static_cast<std::size_t>(length), '\0');
-    CFDataGetBytes(data, ::CFRangeMake(0, length), reinterpret_cast<UInt8*>(bytes.data()));
-    return framework::MemoryBlock(std::move(bytes));
+    return framework::MemoryBlock(CFDataCopySharedBytes(static_cast<CFDataRef>(Reference())));
 }
 
 CFMutableData::CFMutableData(CFIndex capacity)

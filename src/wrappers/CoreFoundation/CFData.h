@@ -13,8 +13,9 @@ class CFData : public CFType, public CFPropertyList {
 public:
     CFData() = default;
     CFData(CFTypeRef ref, bool hasOwnership) : CFType(ref, hasOwnership, ClassTypeID()) {}
-    // A new immutable data object with a copy of the block's bytes. A block of unknown
-    // size raises TypeMismatchException.
+    // A new immutable data object with the block's bytes. A block of unknown size raises
+    // TypeMismatchException. The object shares the block's bytes, which never change, so it
+    // reads exactly as one with a copy would.
     explicit CFData(const framework::MemoryBlock& block);
     // The same; with no block the wrapper holds nothing.
     explicit CFData(const framework::Ref<framework::MemoryBlock>& block);
@@ -24,7 +25,8 @@ public:
     Variant VariantValue() const override { return Data(); }
     CFTypeRef Reference() const noexcept override { return CFType::Reference(); }
 
-    // A new block with a copy of the bytes; size 0 when the wrapper holds nothing.
+    // A new block with the bytes; size 0 when the wrapper holds nothing. The block shares
+    // the bytes of immutable data and holds a copy of mutable data's, which may change.
     framework::MemoryBlock Data() const;
 };
 
