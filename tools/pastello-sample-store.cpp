@@ -56,6 +56,8 @@ void PrintUsage(std::ostream& out) {
            "  --files-folder DIR      where the files for file URLs are made\n"
            "                          (\"Sample Files\" next to STORE)\n"
            "  --no-pasteboard-index   leave out the index on ZPASTEBOARD.ZTRANSACTION\n"
+           "  --big-flavor KIND=BYTES add one clipping more whose one flavor has BYTES bytes:\n"
+           "                          tiff (an image) or text (ASCII plain text)\n"
            "  --help                  show this text\n";
 }
 
@@ -93,6 +95,17 @@ FlavorMix ParseMix(std::string_view text) {
     return mix;
 }
 
+samplestore::BigFlavor ParseBigFlavor(std::string_view text) {
+    const size_t equals = text.find('=');
+    const std::string_view kind = text.substr(0, equals);
+    if (equals == std::string_view::npos || (kind != "tiff" && kind != "text"))
+        throw UsageError{"--big-flavor takes tiff=BYTES or text=BYTES, not \"" + std::string(text) +
+                         "\""};
+    return {
+        kind == "tiff" ? samplestore::BigFlavor::Kind::TIFF : samplestore::BigFlavor::Kind::Text,
+        ParseNumber<size_t>(text.substr(equals + 1), "--big-flavor")};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -127,6 +140,8 @@ int main(int argc, char** argv) {
                 options.filesFolder = std::string(value());
             } else if (option == "--no-pasteboard-index") {
                 options.pasteboardIndex = false;
+            } else if (option == "--big-flavor") {
+                options.bigFlavor = ParseBigFlavor(value());
             } else if (option.starts_with("-") || !storePath.empty()) {
                 throw UsageError{"unexpected argument \"" + std::string(option) + "\""};
             } else {

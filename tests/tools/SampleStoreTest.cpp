@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -278,6 +279,47 @@ TEST_F(SampleStoreTest, PasteboardIndexCanBeLeftOut) {
               std::set<std::string>{"ZTRANSACTION_ZPROJECT_INDEX"});
 }
 
+// The big flavor's clipping comes after the others, which stay as they are without it.
+TEST_F(SampleStoreTest, BigFlavorAddsOneClippingOfExactlyThatSize) {
+    const fs::path plain = folder / "plain.pl5";
+    samplestore::WriteSampleStore(plain, Small());
+    const std::string rest =
+        "SELECT t.Z_PK, t.ZDATE, t.ZNAME, p.Z_PK, p.ZCONTENTSTYPE, p.ZCONTENTS FROM ZTRANSACTION t "
+        "JOIN ZPASTEBOARD p ON p.ZTRANSACTION = t.Z_PK WHERE t.Z_PK <= 150 ORDER BY p.Z_PK";
+    const struct {
+        samplestore::BigFlavor big;
+        std::string type;
+    } cases[] = {
+        {{samplestore::BigFlavor::Kind::TIFF, 3'000'001}, "public.tiff"},
+        {{samplestore::BigFlavor::Kind::Text, 2'000'003}, "public.utf8-plain-text"},
+    };
+    for (const auto& c : cases) {
+        Options options = Small();
+        options.bigFlavor = c.big;
+        const fs::path store = folder / "big.pl5";
+        const auto summary = samplestore::WriteSampleStore(store, options);
+        EXPECT_EQ(summary.clippings, 151);
+        EXPECT_EQ(Query(store, rest), Query(plain, rest)) << c.type;
+        EXPECT_EQ(Single(store, "SELECT Z_MAX FROM Z_PRIMARYKEY WHERE Z_NAME = 'Transaction'"),
+                  "151");
+
+        const auto big = Query(store,
+                               "SELECT ZCONTENTSTYPE, ZCONTENTS FROM ZPASTEBOARD "
+                               "WHERE ZTRANSACTION = 151");
+        ASSERT_EQ(big.size(), 1u) << c.type;
+        EXPECT_EQ(big[0][0], c.type);
+        const std::string& data = big[0][1].value();
+        EXPECT_EQ(data.size(), c.big.bytes);
+        if (c.big.kind == samplestore::BigFlavor::Kind::TIFF) {
+            EXPECT_EQ(data.substr(0, 8), std::string("II*\0\x08\0\0\0", 8));
+        } else {
+            EXPECT_TRUE(std::all_of(data.begin(), data.end(),
+                                    [](char b) { return b == '\n' || (b >= ' ' && b <= '~'); }));
+            EXPECT_GT(std::count(data.begin(), data.end(), '\n'), 1000);
+        }
+    }
+}
+
 TEST_F(SampleStoreTest, OptionsOutOfRangeAreRefusedBeforeAnythingIsWritten) {
     const auto with = [](auto change) {
         Options options = Small();
@@ -296,6 +338,14 @@ TEST_F(SampleStoreTest, OptionsOutOfRangeAreRefusedBeforeAnythingIsWritten) {
         with([](Options& o) {
             o.imageBytesMin = 200;
             o.imageBytesMax = 100;
+        }),
+        with([](Options& o) {
+            o.bigFlavor = samplestore::BigFlavor{{}, 15};
+        }),
+        with([](Options& o) {
+            o.clippings = 0;
+            o.projects = 0;
+            o.bigFlavor = samplestore::BigFlavor{{}, 100};
         }),
     };
     for (const Options& options : cases)
@@ -318,25 +368,28 @@ TEST_F(SampleStoreTest, CommandWritesTheStoreItsOptionsDescribe) {
     options.imageBytesMax = 80;
     options.seed = 77;
     options.pasteboardIndex = false;
+    options.bigFlavor = samplestore::BigFlavor{samplestore::BigFlavor::Kind::Text, 5000};
     options.filesFolder = folder / "files";
     samplestore::WriteSampleStore(folder / "library.pl5", options);
 
     const std::string command =
         std::string("'") + SAMPLE_STORE_COMMAND +
         "' --projects 2 --clippings 40 --mix tiff=1,file=2 --image-bytes 64-80 --seed 77"
-        " --no-pasteboard-index --files-folder '" +
+        " --no-pasteboard-index --big-flavor text=5000 --files-folder '" +
         (folder / "files").string() + "' '" + (folder / "command.pl5").string() + "' > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     EXPECT_EQ(Contents(folder / "command.pl5"), Contents(folder / "library.pl5"));
 
     const char* badArguments[] = {
-        "",                        // no store
-        "--clippings",             // no value
-        "--clippings ten x.pl5",   // not a number
-        "--projects -1 x.pl5",     // negative
-        "--mix pictures=1 x.pl5",  // unknown kind
-        "--seed 1 x.pl5 y.pl5",    // two stores
-        "--frobnicate x.pl5",      // unknown option
+        "",                           // no store
+        "--clippings",                // no value
+        "--clippings ten x.pl5",      // not a number
+        "--projects -1 x.pl5",        // negative
+        "--mix pictures=1 x.pl5",     // unknown kind
+        "--big-flavor png=99 x.pl5",  // unknown big flavor
+        "--big-flavor tiff x.pl5",    // no size
+        "--seed 1 x.pl5 y.pl5",       // two stores
+        "--frobnicate x.pl5",         // unknown option
     };
     for (const char* arguments : badArguments) {
         const std::string bad = std::string("cd '") + folder.string() + "' && '" +

@@ -2,6 +2,7 @@
 
 #include <iterator>
 #include <string_view>
+#include <utility>
 
 namespace samplestore {
 namespace {
@@ -208,6 +209,27 @@ Clipping MakeClipping(Random& random, const Options& options,
             break;
     }
     if (random.OneIn(40)) clipping.name.reset();
+    return clipping;
+}
+
+Clipping MakeBigClipping(Random& random, const BigFlavor& big) {
+    Clipping clipping;
+    if (big.kind == BigFlavor::Kind::TIFF) {
+        clipping.name = "Large image";
+        clipping.application = "Preview";
+        clipping.flavors = {{"public.tiff", Image(random, kTIFFSignature, big.bytes)}};
+        return clipping;
+    }
+    std::string text;
+    text.reserve(big.bytes + 64);
+    while (text.size() < big.bytes) {
+        text += random.Pick(kPlainWords);
+        text += random.OneIn(12) ? '\n' : ' ';
+    }
+    text.resize(big.bytes);
+    clipping.name = "Large text";
+    clipping.application = "TextEdit";
+    clipping.flavors = {{kUTF8Text, std::move(text)}};
     return clipping;
 }
 

@@ -30,4 +30,7 @@ std::string ProjectName(int index);
 // One clipping of a kind that the mix picks; file references name one of `files`.
 Clipping MakeClipping(Random& random, const Options& options, const std::vector<SampleFile>& files);
 
+// A clipping whose one flavor is `big`.
+Clipping MakeBigClipping(Random& random, const BigFlavor& big);
+
 }  // namespace samplestore

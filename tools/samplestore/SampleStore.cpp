@@ -105,13 +105,15 @@ void Validate(const Options& options) {
     const FlavorMix& mix = options.mix;
     if (options.projects < 0 || options.clippings < 0)
         throw std::invalid_argument("the numbers of projects and clippings cannot be negative");
-    if (options.clippings > 0 && options.projects == 0)
+    if ((options.clippings > 0 || options.bigFlavor) && options.projects == 0)
         throw std::invalid_argument("clippings need at least one project");
     if (mix.text < 0 || mix.rtf < 0 || mix.tiff < 0 || mix.png < 0 || mix.fileURL < 0 ||
         mix.legacy < 0 || mix.empty < 0 || mix.Total() <= 0)
         throw std::invalid_argument("the mix needs weights of 0 or more, and one above 0");
     if (options.imageBytesMin < 16 || options.imageBytesMin > options.imageBytesMax)
         throw std::invalid_argument("image sizes need 16 bytes or more, the smallest first");
+    if (options.bigFlavor && options.bigFlavor->bytes < 16)
+        throw std::invalid_argument("a big flavor needs 16 bytes or more");
 }
 
 std::string UUIDText(Random& random) {
@@ -172,11 +174,8 @@ Summary WriteSampleStore(const fs::path& storePath, const Options& options) {
         "INSERT INTO ZPASTEBOARD (Z_PK, Z_ENT, Z_OPT, ZTRANSACTION, ZCONTENTSTYPE, ZCONTENTS) "
         "VALUES (?, ?, 1, ?, ?, ?)");
     double date = kFirstDate;
-    for (int i = 1; i <= options.clippings; ++i) {
-        const auto projectKey = static_cast<int64_t>(random.Below(options.projects)) + 1;
-        date += static_cast<double>(random.Between(20, 7200));
-        const Clipping clipping = MakeClipping(random, options, files);
-        transaction.Integer(i)
+    const auto add = [&](int key, int64_t projectKey, const Clipping& clipping) {
+        transaction.Integer(key)
             .Integer(kTransactionEntity)
             .Integer(projectKey)
             .Real(date)
@@ -188,14 +187,23 @@ Summary WriteSampleStore(const fs::path& storePath, const Options& options) {
         for (const Flavor& flavor : clipping.flavors) {
             pasteboard.Integer(++summary.flavors)
                 .Integer(kPasteboardEntity)
-                .Integer(i)
+                .Integer(key)
                 .Text(flavor.type)
                 .Blob(flavor.contents)
                 .Run();
             summary.contentBytes += flavor.contents ? flavor.contents->size() : 0;
         }
+        summary.clippings = key;
+    };
+    for (int i = 1; i <= options.clippings; ++i) {
+        const auto projectKey = static_cast<int64_t>(random.Below(options.projects)) + 1;
+        date += static_cast<double>(random.Between(20, 7200));
+        add(i, projectKey, MakeClipping(random, options, files));
     }
-    summary.clippings = options.clippings;
+    if (options.bigFlavor) {
+        date += 60;
+        add(options.clippings + 1, 1, MakeBigClipping(random, *options.bigFlavor));
+    }
 
     Insert primaryKey(
         db, "INSERT INTO Z_PRIMARYKEY (Z_ENT, Z_NAME, Z_SUPER, Z_MAX) VALUES (?, ?, 0, ?)");

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace samplestore {
@@ -35,6 +36,16 @@ struct FlavorMix {
     int Total() const { return text + rtf + tiff + png + fileURL + legacy + empty; }
 };
 
+// A clipping with one flavor of a chosen size, for measuring how a large flavor is handled.
+struct BigFlavor {
+    enum class Kind {
+        TIFF,  // "public.tiff": the TIFF signature, then noise
+        Text,  // "public.utf8-plain-text": ASCII words and line breaks, one byte a character
+    };
+    Kind kind = Kind::TIFF;
+    size_t bytes = 0;
+};
+
 struct Options {
     int projects = 8;
     int clippings = 400;
@@ -45,6 +56,8 @@ struct Options {
     size_t imageBytesMax = 48 * 1024;
     uint64_t seed = 1;
     bool pasteboardIndex = true;
+    // One clipping more, after the others (which stay as they are without it).
+    std::optional<BigFlavor> bigFlavor;
     // Where the files that file URLs name are made; empty means "Sample Files" next to the
     // store. The folder is created when missing; the tool writes only its own sample
     // files in it.
@@ -53,7 +66,7 @@ struct Options {
 
 struct Summary {
     int projects = 0;
-    int clippings = 0;
+    int clippings = 0;  // with the big flavor's clipping
     int flavors = 0;
     uint64_t contentBytes = 0;  // the sum of ZCONTENTS sizes
     std::filesystem::path filesFolder;
