@@ -11,13 +11,8 @@ framework::Ref<framework::FolderItem> ItemForFileURL(std::string_view fileURLTex
 
 bool WriteAliasRecord(const framework::FolderItem& folder, const std::string& record,
                       std::string& msg) {
-    try {
-        WriteChildFile(folder, "alias record", record);
-    } catch (const framework::RuntimeException&) {
-        msg = "Failed to write alias record";
-        return false;
-    }
-    return true;
+    return WriteChildFileStep(folder, "alias record", framework::MemoryBlock(record),
+                              "Failed to write alias record", msg);
 }
 
 }  // namespace writer

@@ -14,8 +14,8 @@ namespace writer {
 // existing item, simply has no alias record.
 framework::Ref<framework::FolderItem> ItemForFileURL(std::string_view fileURLText);
 
-// Writes `record` as "alias record" in `folder`, replacing a file of that name. On a failed
-// write gives false with `msg` "Failed to write alias record".
+// Writes `record` as "alias record" in `folder`, replacing a file of that name, as a step of
+// the file work (writer/FileWork.h); a failed write gives "Failed to write alias record".
 bool WriteAliasRecord(const framework::FolderItem& folder, const std::string& record,
                       std::string& msg);
 

@@ -1,0 +1,136 @@
+#include "writer/FileWork.h"
+
+#include <utility>
+
+#include "platform/framework/NameLimit.h"
+#include "platform/framework/ProcessSignals.h"
+
+namespace writer {
+namespace {
+
+// Enough steps for the writing thread to find work queued while the export's thread makes
+// the next clippings; few enough that a failure wastes little of that thread's work.
+constexpr std::size_t kMaxQueuedSteps = 64;
+// What queued work may hold before the export's thread reads more bytes: far more than the
+// usual clipping, far less than a large flavor, so that about one large flavor is in memory
+// at a time.
+constexpr std::uint64_t kHeldBytesBudget = 16 * 1024 * 1024;
+
+thread_local FileWork* tCurrentWork = nullptr;
+
+}  // namespace
+
+FileWork::FileWork(std::size_t maxNameBytes)
+    : mMaxNameBytes(maxNameBytes), mOuterWork(tCurrentWork) {
+    const framework::StopSignalsBlocked blocked;
+    mThread = std::jthread([this](std::stop_token stop) { Run(std::move(stop)); });
+    tCurrentWork = this;
+}
+
+FileWork::~FileWork() {
+    tCurrentWork = mOuterWork;
+    mThread.request_stop();
+    mThread.join();
+}
+
+void FileWork::Post(FileStep step, std::uint64_t heldBytes) {
+    std::unique_lock lock(mMutex);
+    mChanged.wait(lock, [&] { return mFailed || mQueue.size() < kMaxQueuedSteps; });
+    if (mFailed) return;
+    mQueue.push_back({std::move(step), heldBytes});
+    ++mPending;
+    mHeldBytes += heldBytes;
+    mChanged.notify_all();
+}
+
+void FileWork::EndClipping() { Post(nullptr); }
+
+void FileWork::WaitForRoom() {
+    std::unique_lock lock(mMutex);
+    mChanged.wait(lock, [&] { return mFailed || mHeldBytes <= kHeldBytesBudget; });
+}
+
+bool FileWork::WaitForAll(std::string& msg) {
+    std::unique_lock lock(mMutex);
+    mChanged.wait(lock, [&] { return mFailed || mPending == 0; });
+    if (mRaised) std::rethrow_exception(mRaised);
+    if (mFailed) msg = mFailure;
+    return !mFailed;
+}
+
+bool FileWork::Failed() const {
+    const std::lock_guard lock(mMutex);
+    return mFailed;
+}
+
+std::vector<WrittenFiles> FileWork::TakeWrittenClippings() {
+    const std::lock_guard lock(mMutex);
+    return std::exchange(mWritten, {});
+}
+
+void FileWork::Run(std::stop_token stop) {
+    for (;;) {
+        Entry entry;
+        {
+            std::unique_lock lock(mMutex);
+            if (!mChanged.wait(lock, stop, [&] { return !mQueue.empty(); })) return;
+            entry = std::move(mQueue.front());
+            mQueue.pop_front();
+        }
+        mChanged.notify_all();  // room in the queue
+        Perform(entry);
+        if (Failed()) return;
+    }
+}
+
+void FileWork::Perform(Entry& entry) {
+    if (!entry.step) {
+        const WrittenFiles written = ChildFilesWritten();
+        const std::lock_guard lock(mMutex);
+        mWritten.push_back(written);
+        --mPending;
+        mChanged.notify_all();
+        return;
+    }
+    std::string failure;
+    std::exception_ptr raised;
+    bool done = false;
+    try {
+        done = entry.step(failure);
+    } catch (...) {
+        raised = std::current_exception();
+    }
+    entry.step = nullptr;  // lets go of the bytes before they count as freed
+    {
+        const std::lock_guard lock(mMutex);
+        --mPending;
+        mHeldBytes -= entry.heldBytes;
+        if (!done) {
+            mFailed = true;
+            mFailure = std::move(failure);
+            mRaised = raised;
+            mQueue.clear();
+            mPending = 0;
+            mHeldBytes = 0;
+        }
+    }
+    mChanged.notify_all();
+}
+
+bool DoFileStep(FileStep step, std::string& msg, std::uint64_t heldBytes) {
+    if (!tCurrentWork) return step(msg);
+    tCurrentWork->Post(std::move(step), heldBytes);
+    return !tCurrentWork->Failed();
+}
+
+void WaitForWriteRoom() {
+    if (tCurrentWork) tCurrentWork->WaitForRoom();
+}
+
+bool SettleFileWork(std::string& msg) { return !tCurrentWork || tCurrentWork->WaitForAll(msg); }
+
+std::size_t NameLimit(const framework::FolderItem& folder) {
+    return tCurrentWork ? tCurrentWork->MaxNameBytes() : framework::MaxNameBytes(folder);
+}
+
+}  // namespace writer
