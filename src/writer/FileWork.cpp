@@ -23,36 +23,41 @@ thread_local FileWork* tCurrentWork = nullptr;
 FileWork::FileWork(std::size_t maxNameBytes)
     : mMaxNameBytes(maxNameBytes), mOuterWork(tCurrentWork) {
     const framework::StopSignalsBlocked blocked;
-    mThread = std::jthread([this](std::stop_token stop) { Run(std::move(stop)); });
+    mThread = std::jthread([this] { Run(); });
     tCurrentWork = this;
 }
 
 FileWork::~FileWork() {
     tCurrentWork = mOuterWork;
-    mThread.request_stop();
+    {
+        const std::lock_guard lock(mMutex);
+        mEnding = true;
+    }
+    mPosted.notify_one();
     mThread.join();
 }
 
 void FileWork::Post(FileStep step, std::uint64_t heldBytes) {
     std::unique_lock lock(mMutex);
-    mChanged.wait(lock, [&] { return mFailed || mQueue.size() < kMaxQueuedSteps; });
+    mFinished.wait(lock, [&] { return mFailed || mQueue.size() < kMaxQueuedSteps; });
     if (mFailed) return;
     mQueue.push_back({std::move(step), heldBytes});
     ++mPending;
     mHeldBytes += heldBytes;
-    mChanged.notify_all();
+    lock.unlock();
+    mPosted.notify_one();
 }
 
 void FileWork::EndClipping() { Post(nullptr); }
 
 void FileWork::WaitForRoom() {
     std::unique_lock lock(mMutex);
-    mChanged.wait(lock, [&] { return mFailed || mHeldBytes <= kHeldBytesBudget; });
+    mFinished.wait(lock, [&] { return mFailed || mHeldBytes <= kHeldBytesBudget; });
 }
 
 bool FileWork::WaitForAll(std::string& msg) {
     std::unique_lock lock(mMutex);
-    mChanged.wait(lock, [&] { return mFailed || mPending == 0; });
+    mFinished.wait(lock, [&] { return mFailed || mPending == 0; });
     if (mRaised) std::rethrow_exception(mRaised);
     if (mFailed) msg = mFailure;
     return !mFailed;
@@ -68,18 +73,17 @@ std::vector<WrittenFiles> FileWork::TakeWrittenClippings() {
     return std::exchange(mWritten, {});
 }
 
-void FileWork::Run(std::stop_token stop) {
+void FileWork::Run() {
     for (;;) {
         Entry entry;
         {
             std::unique_lock lock(mMutex);
-            if (!mChanged.wait(lock, stop, [&] { return !mQueue.empty(); })) return;
+            mPosted.wait(lock, [&] { return mEnding || !mQueue.empty(); });
+            if (mEnding || mFailed) return;
             entry = std::move(mQueue.front());
             mQueue.pop_front();
         }
-        mChanged.notify_all();  // room in the queue
         Perform(entry);
-        if (Failed()) return;
     }
 }
 
@@ -89,7 +93,7 @@ void FileWork::Perform(Entry& entry) {
         const std::lock_guard lock(mMutex);
         mWritten.push_back(written);
         --mPending;
-        mChanged.notify_all();
+        mFinished.notify_all();
         return;
     }
     std::string failure;
@@ -114,7 +118,7 @@ void FileWork::Perform(Entry& entry) {
             mHeldBytes = 0;
         }
     }
-    mChanged.notify_all();
+    mFinished.notify_all();
 }
 
 bool DoFileStep(FileStep step, std::string& msg, std::uint64_t heldBytes) {

@@ -28,7 +28,6 @@
 #include <exception>
 #include <functional>
 #include <mutex>
-#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -74,14 +73,15 @@ private:
         std::uint64_t heldBytes = 0;
     };
 
-    void Run(std::stop_token stop);
+    void Run();
     void Perform(Entry& entry);
 
     const std::size_t mMaxNameBytes;
     FileWork* const mOuterWork;
 
     mutable std::mutex mMutex;
-    std::condition_variable_any mChanged;
+    std::condition_variable mPosted;    // the writing thread waits for steps
+    std::condition_variable mFinished;  // the posting thread waits for steps to be done
     std::deque<Entry> mQueue;
     std::size_t mPending = 0;  // posted and not yet finished, the running one included
     std::uint64_t mHeldBytes = 0;
@@ -89,6 +89,7 @@ private:
     bool mFailed = false;
     std::string mFailure;
     std::exception_ptr mRaised;
+    bool mEnding = false;
 
     // Last, so that the thread ends before the state it uses goes.
     std::jthread mThread;
