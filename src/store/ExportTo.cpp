@@ -1,6 +1,5 @@
 #include <set>
 
-#include "platform/framework/NameLimit.h"
 #include "platform/framework/RuntimeException.h"
 #include "platform/framework/Text.h"
 #include "platform/framework/TextEncoding.h"
@@ -64,7 +63,7 @@ bool PastelloDB::ExportTo(Ref<FolderItem> destination, std::string& msg) {
     msg = "Unknown error";
     try {
         ExportReport report(mObserver, *mDB);
-        writer::FileWork work(framework::MaxNameBytes(*destination));
+        writer::FileWork work(*destination);
         // Waits until everything posted is on disk; false with its message when it failed.
         const auto settle = [&] {
             const bool written = work.WaitForAll(msg);

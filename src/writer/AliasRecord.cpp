@@ -9,6 +9,11 @@ framework::Ref<framework::FolderItem> ItemForFileURL(std::string_view fileURLTex
     return CoreFoundation::CFURL(fileURLText).Item();
 }
 
+framework::Ref<framework::FolderItem> PlaceOfFileURL(std::string_view fileURLText) {
+    const std::string path = CoreFoundation::CFURL(fileURLText).Path();
+    return path.empty() ? nullptr : framework::GetFolderItem(path);
+}
+
 bool WriteAliasRecord(const framework::FolderItem& folder, const std::string& record,
                       std::string& msg) {
     return WriteChildFileStep(folder, "alias record", framework::MemoryBlock(record),

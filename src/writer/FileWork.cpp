@@ -1,5 +1,9 @@
 #include "writer/FileWork.h"
 
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <memory>
 #include <utility>
 
 #include "platform/framework/NameLimit.h"
@@ -18,10 +22,19 @@ constexpr std::uint64_t kHeldBytesBudget = 16 * 1024 * 1024;
 
 thread_local FileWork* tCurrentWork = nullptr;
 
+// The path with every link resolved; empty when it does not resolve.
+std::string ResolvedPath(const std::string& path) {
+    const std::unique_ptr<char, void (*)(void*)> resolved(::realpath(path.c_str(), nullptr),
+                                                          std::free);
+    return resolved ? std::string(resolved.get()) : std::string();
+}
+
 }  // namespace
 
-FileWork::FileWork(std::size_t maxNameBytes)
-    : mMaxNameBytes(maxNameBytes), mOuterWork(tCurrentWork) {
+FileWork::FileWork(const framework::FolderItem& tree)
+    : mMaxNameBytes(framework::MaxNameBytes(tree)),
+      mTree(ResolvedPath(tree.NativePath())),
+      mOuterWork(tCurrentWork) {
     const framework::StopSignalsBlocked blocked;
     mThread = std::jthread([this] { Run(); });
     tCurrentWork = this;
@@ -35,6 +48,12 @@ FileWork::~FileWork() {
     }
     mPosted.notify_one();
     mThread.join();
+}
+
+bool FileWork::MayBeInTree(const framework::FolderItem& item) const {
+    const std::string path = ResolvedPath(item.NativePath());
+    if (path.empty() || mTree.empty() || mTree == "/") return true;
+    return path.starts_with(mTree) && (path.size() == mTree.size() || path[mTree.size()] == '/');
 }
 
 void FileWork::Post(FileStep step, std::uint64_t heldBytes) {
@@ -131,7 +150,10 @@ void WaitForWriteRoom() {
     if (tCurrentWork) tCurrentWork->WaitForRoom();
 }
 
-bool SettleFileWork(std::string& msg) { return !tCurrentWork || tCurrentWork->WaitForAll(msg); }
+bool SettleFileWorkFor(const framework::Ref<framework::FolderItem>& place, std::string& msg) {
+    if (!tCurrentWork || !place || !tCurrentWork->MayBeInTree(*place)) return true;
+    return tCurrentWork->WaitForAll(msg);
+}
 
 std::size_t NameLimit(const framework::FolderItem& folder) {
     return tCurrentWork ? tCurrentWork->MaxNameBytes() : framework::MaxNameBytes(folder);

@@ -41,15 +41,19 @@ using FileStep = std::function<bool(std::string& msg)>;
 
 class FileWork {
 public:
-    // `maxNameBytes`: the longest name the file system of the tree takes.
-    explicit FileWork(std::size_t maxNameBytes);
+    // `tree`: the folder that the steps write in.
+    explicit FileWork(const framework::FolderItem& tree);
     // Stops the writing thread and joins it: steps that have not run by then are dropped.
     // Call WaitForAll first for the work to be done.
     ~FileWork();
     FileWork(const FileWork&) = delete;
     FileWork& operator=(const FileWork&) = delete;
 
+    // The longest name the file system of the tree takes, asked once.
     std::size_t MaxNameBytes() const noexcept { return mMaxNameBytes; }
+    // Whether `item` may be in the tree, links followed, and so depend on steps still queued:
+    // also when its path does not resolve, as it may name an entry still to be made.
+    bool MayBeInTree(const framework::FolderItem& item) const;
 
     // Queues `step`, which holds `heldBytes` of memory until it has run; waits while the queue
     // is full. Once a step has failed, `step` is dropped.
@@ -77,6 +81,7 @@ private:
     void Perform(Entry& entry);
 
     const std::size_t mMaxNameBytes;
+    const std::string mTree;  // the tree's folder, links resolved
     FileWork* const mOuterWork;
 
     mutable std::mutex mMutex;
@@ -101,8 +106,10 @@ private:
 bool DoFileStep(FileStep step, std::string& msg, std::uint64_t heldBytes = 0);
 // FileWork::WaitForRoom of the current work; nothing without one.
 void WaitForWriteRoom();
-// FileWork::WaitForAll of the current work; true without one.
-bool SettleFileWork(std::string& msg);
+// Before looking at the item at `place` (nothing: no place): FileWork::WaitForAll of the
+// current work when the item may be in its tree, so that it is seen as a run on one thread
+// sees it. True without a current work.
+bool SettleFileWorkFor(const framework::Ref<framework::FolderItem>& place, std::string& msg);
 // The longest name that entries of `folder` can have: the current work's, else asked of the
 // file system.
 std::size_t NameLimit(const framework::FolderItem& folder);

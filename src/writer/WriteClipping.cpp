@@ -26,9 +26,9 @@ bool writeClipping(framework::Ref<framework::FolderItem> folder,
     FlavorFiles written;
     if (!WriteFlavorFiles(*folder, *clipboard, written, msg)) return false;
     if (!written.fileURLText.empty()) {
-        // The item may be one that this export writes: it is looked at once everything
-        // before it is written, as a run on one thread would find it.
-        if (!SettleFileWork(msg)) return false;
+        // An item that this export may write is looked at once everything before it is
+        // written, as a run on one thread would find it.
+        if (!SettleFileWorkFor(PlaceOfFileURL(written.fileURLText), msg)) return false;
         const std::string record = MakeAlias(ItemForFileURL(written.fileURLText), nullptr);
         if (!record.empty() && !WriteAliasRecord(*folder, record, msg)) return false;
     }

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <numeric>
 #include <thread>
 #include <vector>
@@ -17,14 +18,17 @@ using writer::FileWork;
 
 namespace {
 
-constexpr std::size_t kNameLimit = 255;
+class FileWorkTest : public ::testing::Test {
+protected:
+    testing_support::TempFolder tree;
+    FileWork work{*tree.Item()};
+};
 
 }  // namespace
 
 // More steps than the queue holds, so that posting also waits for room.
-TEST(FileWork, RunsStepsInOrderAndNoneAfterTheFirstFailure) {
+TEST_F(FileWorkTest, RunsStepsInOrderAndNoneAfterTheFirstFailure) {
     std::vector<int> ran;  // the writing thread's until WaitForAll returns
-    FileWork work(kNameLimit);
     for (int number = 1; number <= 500; ++number)
         work.Post([&ran, number](std::string& msg) {
             ran.push_back(number);
@@ -41,8 +45,7 @@ TEST(FileWork, RunsStepsInOrderAndNoneAfterTheFirstFailure) {
     EXPECT_EQ(ran, expected);
 }
 
-TEST(FileWork, WhatAStepRaisesIsRaisedAgainOnThePostingThread) {
-    FileWork work(kNameLimit);
+TEST_F(FileWorkTest, WhatAStepRaisesIsRaisedAgainOnThePostingThread) {
     std::atomic<bool> laterStepRan = false;
     work.Post([](std::string&) -> bool { throw framework::IOException("disk gone"); });
     work.Post([&](std::string&) { return laterStepRan = true; });
@@ -55,17 +58,15 @@ TEST(FileWork, WhatAStepRaisesIsRaisedAgainOnThePostingThread) {
 
 // The writer's functions post to the work of their thread; a clipping counts when the writing
 // thread reaches its end, with the files written by then.
-TEST(FileWork, ReportsEachClippingWithTheFilesWrittenByItsEnd) {
-    testing_support::TempFolder folder;
-    FileWork work(kNameLimit);
+TEST_F(FileWorkTest, ReportsEachClippingWithTheFilesWrittenByItsEnd) {
     std::string msg;
-    ASSERT_TRUE(writer::WriteChildFileStep(*folder.Item(), "a", framework::MemoryBlock("12345"),
+    ASSERT_TRUE(writer::WriteChildFileStep(*tree.Item(), "a", framework::MemoryBlock("12345"),
                                            "Failed a", msg));
     work.EndClipping();
-    ASSERT_TRUE(writer::WriteChildFileStep(*folder.Item(), "b", framework::MemoryBlock("xy"),
+    ASSERT_TRUE(writer::WriteChildFileStep(*tree.Item(), "b", framework::MemoryBlock("xy"),
                                            "Failed b", msg));
-    ASSERT_TRUE(writer::WriteChildFileStep(*folder.Item(), "c", framework::MemoryBlock(""),
-                                           "Failed c", msg));
+    ASSERT_TRUE(
+        writer::WriteChildFileStep(*tree.Item(), "c", framework::MemoryBlock(""), "Failed c", msg));
     work.EndClipping();
     ASSERT_TRUE(work.WaitForAll(msg));
     const auto clippings = work.TakeWrittenClippings();
@@ -73,24 +74,21 @@ TEST(FileWork, ReportsEachClippingWithTheFilesWrittenByItsEnd) {
     EXPECT_EQ(clippings[1].files - clippings[0].files, 2u);
     EXPECT_EQ(clippings[1].bytes - clippings[0].bytes, 2u);
     EXPECT_TRUE(work.TakeWrittenClippings().empty());
-    EXPECT_EQ(writertest::ReadFile(folder.Path() + "/a"), "12345");
+    EXPECT_EQ(writertest::ReadFile(tree.Path() + "/a"), "12345");
 }
 
-TEST(FileWork, AFailedWriteGivesItsMessageAndLaterStepsAreRefused) {
-    testing_support::TempFolder folder;
-    const auto gone = folder.Item()->Child("gone");
-    FileWork work(kNameLimit);
+TEST_F(FileWorkTest, AFailedWriteGivesItsMessageAndLaterStepsAreRefused) {
+    const auto gone = tree.Item()->Child("gone");
     std::string msg;
     writer::WriteChildFileStep(*gone, "01", framework::MemoryBlock("x"), "Failed to write 01", msg);
     ASSERT_FALSE(work.WaitForAll(msg));
     EXPECT_EQ(msg, "Failed to write 01");
-    EXPECT_FALSE(writer::WriteChildFileStep(*folder.Item(), "02", framework::MemoryBlock("y"),
+    EXPECT_FALSE(writer::WriteChildFileStep(*tree.Item(), "02", framework::MemoryBlock("y"),
                                             "Failed to write 02", msg));
-    EXPECT_EQ(testing_support::ListTree(folder.Path()), "");
+    EXPECT_EQ(testing_support::ListTree(tree.Path()), "");
 }
 
-TEST(FileWork, WaitsForRoomUntilQueuedBytesFitTheBudget) {
-    FileWork work(kNameLimit);
+TEST_F(FileWorkTest, WaitsForRoomUntilQueuedBytesFitTheBudget) {
     std::atomic<bool> written = false;
     work.Post(
         [&](std::string&) {
@@ -103,8 +101,7 @@ TEST(FileWork, WaitsForRoomUntilQueuedBytesFitTheBudget) {
 }
 
 // A stop signal must reach the thread that asks whether to stop, never the writing thread.
-TEST(FileWork, StopSignalsStayWithThePostingThread) {
-    FileWork work(kNameLimit);
+TEST_F(FileWorkTest, StopSignalsStayWithThePostingThread) {
     sigset_t writing;
     work.Post([&](std::string&) { return pthread_sigmask(SIG_BLOCK, nullptr, &writing) == 0; });
     std::string msg;
@@ -115,4 +112,31 @@ TEST(FileWork, StopSignalsStayWithThePostingThread) {
         EXPECT_TRUE(sigismember(&writing, signalNumber)) << signalNumber;
         EXPECT_FALSE(sigismember(&posting, signalNumber)) << signalNumber;
     }
+}
+
+// Items that may depend on queued steps are waited for; others need not be.
+TEST_F(FileWorkTest, KnowsWhatMayBeInItsTree) {
+    testing_support::TempFolder outside;
+    std::filesystem::create_directory(tree.Path() + "/made");
+    std::filesystem::create_directory(outside.Path() + "/other");
+    std::filesystem::create_directory_symlink(tree.Path() + "/made", outside.Path() + "/link");
+    const struct {
+        std::string path;
+        bool inTree;
+    } cases[] = {
+        {tree.Path(), true},
+        {tree.Path() + "/made", true},
+        {tree.Path() + "/still to be made", true},
+        {outside.Path() + "/link", true},
+        {outside.Path() + "/not there", true},
+        {outside.Path() + "/other", false},
+        {tree.Path() + "/made/../..", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(work.MayBeInTree(framework::FolderItem(c.path)), c.inTree) << c.path;
+
+    // A name that merely begins like the tree's is another folder.
+    const FileWork otherWork(framework::FolderItem(outside.Path() + "/other"));
+    std::filesystem::create_directory(outside.Path() + "/other2");
+    EXPECT_FALSE(otherWork.MayBeInTree(framework::FolderItem(outside.Path() + "/other2")));
 }
