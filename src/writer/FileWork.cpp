@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "platform/framework/NameLimit.h"
@@ -58,25 +59,31 @@ bool FileWork::MayBeInTree(const framework::FolderItem& item) const {
 
 void FileWork::Post(FileStep step, std::uint64_t heldBytes) {
     std::unique_lock lock(mMutex);
-    mFinished.wait(lock, [&] { return mFailed || mQueue.size() < kMaxQueuedSteps; });
+    // A full queue drains to half before more comes, so that the threads meet once per
+    // many steps, not once per step.
+    if (mQueue.size() >= kMaxQueuedSteps)
+        WaitUntil(lock, [&] { return mFailed || mQueue.size() <= kMaxQueuedSteps / 2; });
     if (mFailed) return;
+    const bool endsClipping = !step;
     mQueue.push_back({std::move(step), heldBytes});
     ++mPending;
     mHeldBytes += heldBytes;
     lock.unlock();
-    mPosted.notify_one();
+    // The writing thread is woken once a clipping is queued (or when this thread is about
+    // to wait for it), rather than for each step.
+    if (endsClipping) mPosted.notify_one();
 }
 
 void FileWork::EndClipping() { Post(nullptr); }
 
 void FileWork::WaitForRoom() {
     std::unique_lock lock(mMutex);
-    mFinished.wait(lock, [&] { return mFailed || mHeldBytes <= kHeldBytesBudget; });
+    WaitUntil(lock, [&] { return mFailed || mHeldBytes <= kHeldBytesBudget; });
 }
 
 bool FileWork::WaitForAll(std::string& msg) {
     std::unique_lock lock(mMutex);
-    mFinished.wait(lock, [&] { return mFailed || mPending == 0; });
+    WaitUntil(lock, [&] { return mFailed || mPending == 0; });
     if (mRaised) std::rethrow_exception(mRaised);
     if (mFailed) msg = mFailure;
     return !mFailed;
@@ -92,42 +99,53 @@ std::vector<WrittenFiles> FileWork::TakeWrittenClippings() {
     return std::exchange(mWritten, {});
 }
 
+template <class Condition>
+void FileWork::WaitUntil(std::unique_lock<std::mutex>& lock, Condition condition) {
+    if (condition()) return;
+    mPosted.notify_one();  // what is queued may not have woken the writing thread yet
+    mFinished.wait(lock, condition);
+}
+
 void FileWork::Run() {
     for (;;) {
         Entry entry;
+        bool halfEmpty = false;
         {
             std::unique_lock lock(mMutex);
             mPosted.wait(lock, [&] { return mEnding || !mQueue.empty(); });
             if (mEnding || mFailed) return;
             entry = std::move(mQueue.front());
             mQueue.pop_front();
+            halfEmpty = mQueue.size() == kMaxQueuedSteps / 2;
         }
+        if (halfEmpty) mFinished.notify_one();
         Perform(entry);
     }
 }
 
 void FileWork::Perform(Entry& entry) {
-    if (!entry.step) {
-        const WrittenFiles written = ChildFilesWritten();
-        const std::lock_guard lock(mMutex);
-        mWritten.push_back(written);
-        --mPending;
-        mFinished.notify_all();
-        return;
-    }
     std::string failure;
     std::exception_ptr raised;
-    bool done = false;
-    try {
-        done = entry.step(failure);
-    } catch (...) {
-        raised = std::current_exception();
+    bool done = true;
+    std::optional<WrittenFiles> clippingWritten;
+    if (entry.step) {
+        try {
+            done = entry.step(failure);
+        } catch (...) {
+            done = false;
+            raised = std::current_exception();
+        }
+        entry.step = nullptr;  // lets go of the bytes before they count as freed
+    } else {
+        clippingWritten = ChildFilesWritten();
     }
-    entry.step = nullptr;  // lets go of the bytes before they count as freed
+    bool wake = false;
     {
         const std::lock_guard lock(mMutex);
+        const bool overBudget = mHeldBytes > kHeldBytesBudget;
         --mPending;
         mHeldBytes -= entry.heldBytes;
+        if (clippingWritten) mWritten.push_back(*clippingWritten);
         if (!done) {
             mFailed = true;
             mFailure = std::move(failure);
@@ -136,8 +154,10 @@ void FileWork::Perform(Entry& entry) {
             mPending = 0;
             mHeldBytes = 0;
         }
+        // Only what the posting thread may wait for wakes it.
+        wake = mFailed || mPending == 0 || (overBudget && mHeldBytes <= kHeldBytesBudget);
     }
-    mFinished.notify_all();
+    if (wake) mFinished.notify_one();
 }
 
 bool DoFileStep(FileStep step, std::string& msg, std::uint64_t heldBytes) {

@@ -77,6 +77,9 @@ private:
         std::uint64_t heldBytes = 0;
     };
 
+    // Waits on mFinished until `condition` holds, waking the writing thread first.
+    template <class Condition>
+    void WaitUntil(std::unique_lock<std::mutex>& lock, Condition condition);
     void Run();
     void Perform(Entry& entry);
 
