@@ -66,9 +66,9 @@ bool PastelloDB::ExportTo(Ref<FolderItem> destination, std::string& msg) {
         writer::FileWork work(*destination);
         // Waits until everything posted is on disk; false with its message when it failed.
         const auto settle = [&] {
-            const bool written = work.WaitForAll(msg);
+            const bool done = work.WaitForAll(msg);
             report.ClippingsWritten(work);
-            return written;
+            return done;
         };
         const auto walk = [&] {
             FolderNames written;
