@@ -1,7 +1,6 @@
 #include "store/ExportReport.h"
 
 #include "store/StoreSchema.h"
-#include "writer/ChildFile.h"
 
 namespace {
 
@@ -18,11 +17,9 @@ std::int64_t ClippingsInProjects(framework::SQLiteDatabase& db) {
 ExportReport::ExportReport(ExportObserver* observer, framework::SQLiteDatabase& db)
     : mObserver(observer) {
     if (!mObserver) return;
-    const auto written = writer::ChildFilesWritten();
-    mFilesBefore = written.files;
-    mBytesBefore = written.bytes;
+    mBefore = writer::ChildFilesWritten();
     mProgress.clippingsTotal = ClippingsInProjects(db);
-    Report();
+    Report(mBefore);
 }
 
 bool ExportReport::Stop(std::string& msg) {
@@ -35,18 +32,20 @@ void ExportReport::ProjectStarted(const std::string& name) {
     if (!mObserver) return;
     ++mProgress.projectsDone;
     mProgress.project = name;
-    Report();
+    Report(writer::ChildFilesWritten());
 }
 
-void ExportReport::ClippingWritten() {
-    if (!mObserver) return;
-    ++mProgress.clippingsDone;
-    Report();
+void ExportReport::ClippingsWritten(writer::FileWork& work) {
+    // Taken with or without an observer, so that the work keeps no list.
+    for (const writer::WrittenFiles& written : work.TakeWrittenClippings()) {
+        if (!mObserver) continue;
+        ++mProgress.clippingsDone;
+        Report(written);
+    }
 }
 
-void ExportReport::Report() {
-    const auto written = writer::ChildFilesWritten();
-    mProgress.filesWritten = written.files - mFilesBefore;
-    mProgress.bytesWritten = written.bytes - mBytesBefore;
+void ExportReport::Report(const writer::WrittenFiles& written) {
+    mProgress.filesWritten = written.files - mBefore.files;
+    mProgress.bytesWritten = written.bytes - mBefore.bytes;
     mObserver->ExportProgressed(mProgress);
 }

@@ -7,6 +7,7 @@
 
 #include "platform/framework/Database.h"
 #include "store/ExportObserver.h"
+#include "writer/FileWork.h"
 
 class ExportReport {
 public:
@@ -16,14 +17,16 @@ public:
 
     // True when the observer asks to stop; `msg` then says the export was stopped.
     bool Stop(std::string& msg);
+    // Called when nothing is being written: the file counts are read as they are.
     void ProjectStarted(const std::string& name);
-    void ClippingWritten();
+    // Reports each clipping that `work` has finished since the last call.
+    void ClippingsWritten(writer::FileWork& work);
 
 private:
-    void Report();
+    void Report(const writer::WrittenFiles& written);
 
     ExportObserver* mObserver;
     ExportProgress mProgress;
     // The writer's count when the walk began: the figures are this export's own.
-    std::uint64_t mFilesBefore = 0, mBytesBefore = 0;
+    writer::WrittenFiles mBefore;
 };

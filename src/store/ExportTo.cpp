@@ -1,6 +1,5 @@
 #include <set>
 
-#include "platform/framework/NameLimit.h"
 #include "platform/framework/RuntimeException.h"
 #include "platform/framework/Text.h"
 #include "platform/framework/TextEncoding.h"
@@ -8,6 +7,7 @@
 #include "store/PastelloDB.h"
 #include "store/StoreKey.h"
 #include "store/StoreSchema.h"
+#include "writer/FileWork.h"
 #include "writer/FitName.h"
 
 namespace {
@@ -42,52 +42,87 @@ std::string ClippingFolderName(int number, const std::string& clippingName, std:
 
 bool IsFolderNow(const FolderItem& item) { return item.Exists() && item.IsFolder(); }
 
+// Makes a clipping folder, without looking first whether it exists; the check after making it
+// is the only test of success.
+writer::FileStep MakeClippingFolder(FolderItem folder) {
+    return [folder = std::move(folder)](std::string& msg) mutable {
+        folder.CreateAsFolder();
+        if (IsFolderNow(folder)) return true;
+        msg = "Can't create snipping folder";
+        return false;
+    };
+}
+
 }  // namespace
 
+// This thread walks the store and makes every clipping's names and bytes; the file work
+// (writer/FileWork.h) does every step on the tree in the same order on a thread of its own.
+// Whatever fails first in that order is the export's failure, so the tree and the message
+// are those of a walk that did each step itself.
 bool PastelloDB::ExportTo(Ref<FolderItem> destination, std::string& msg) {
     msg = "Unknown error";
     try {
-        FolderNames written;
-        const std::size_t maxNameBytes = framework::MaxNameBytes(*destination);
         ExportReport report(mObserver, *mDB);
-        auto projects = mDB->SQLSelect(store::schema::kSelectProjects);
-        while (!projects->AtEnd()) {
-            if (report.Stop(msg)) return false;
-            const std::int64_t projectKey = StoreKey(*projects->Field("Z_PK"));
-            const std::string projectName = projects->Field("ZNAME")->StringValue();
-            const std::string legalName = MakeFileNameLegal(projectName);
-            auto projectFolder =
-                destination->Child(ProjectFolderName(legalName, written, maxNameBytes));
-            if (projectFolder->Exists() && DeleteFolder(projectFolder, true) != 0) {
-                msg = "Can't delete existing folder " + projectFolder->Name();
-                return false;
-            }
-            projectFolder->CreateAsFolder();
-            if (!IsFolderNow(*projectFolder)) {
-                msg = "Can't create snipset folder";
-                return false;
-            }
-            written.insert(projectFolder->Name());
-            report.ProjectStarted(projectName);
-
-            auto clippings = mDB->SQLSelect(store::schema::kSelectClippingsOfProject, {projectKey});
-            int number = 0;
-            while (!clippings->AtEnd()) {
-                if (report.Stop(msg)) return false;
-                ++number;
-                auto clippingFolder = projectFolder->Child(ClippingFolderName(
-                    number, clippings->Field("ZNAME")->StringValue(), maxNameBytes));
-                clippingFolder->CreateAsFolder();
-                if (!IsFolderNow(*clippingFolder)) {
-                    msg = "Can't create snipping folder";
+        writer::FileWork work(*destination);
+        // Waits until everything posted is on disk; false with its message when it failed.
+        const auto settle = [&] {
+            const bool done = work.WaitForAll(msg);
+            report.ClippingsWritten(work);
+            return done;
+        };
+        const auto walk = [&] {
+            FolderNames written;
+            auto projects = mDB->SQLSelect(store::schema::kSelectProjects);
+            while (!projects->AtEnd()) {
+                // Projects are few: each starts with nothing queued, so that the existing
+                // folder and the new one are seen as they are.
+                if (!settle() || report.Stop(msg)) return false;
+                const std::int64_t projectKey = StoreKey(*projects->Field("Z_PK"));
+                const std::string projectName = projects->Field("ZNAME")->StringValue();
+                const std::string legalName = MakeFileNameLegal(projectName);
+                auto projectFolder =
+                    destination->Child(ProjectFolderName(legalName, written, work.MaxNameBytes()));
+                if (projectFolder->Exists() && DeleteFolder(projectFolder, true) != 0) {
+                    msg = "Can't delete existing folder " + projectFolder->Name();
                     return false;
                 }
-                if (!writeClipping(clippingFolder, clippings, msg)) return false;
-                report.ClippingWritten();
-                clippings->MoveNext();
+                projectFolder->CreateAsFolder();
+                if (!IsFolderNow(*projectFolder)) {
+                    msg = "Can't create snipset folder";
+                    return false;
+                }
+                written.insert(projectFolder->Name());
+                report.ProjectStarted(projectName);
+
+                auto clippings =
+                    mDB->SQLSelect(store::schema::kSelectClippingsOfProject, {projectKey});
+                int number = 0;
+                while (!clippings->AtEnd()) {
+                    report.ClippingsWritten(work);
+                    if (work.Failed() || report.Stop(msg)) return false;
+                    ++number;
+                    auto clippingFolder = projectFolder->Child(ClippingFolderName(
+                        number, clippings->Field("ZNAME")->StringValue(), work.MaxNameBytes()));
+                    work.Post(MakeClippingFolder(*clippingFolder));
+                    // Publishing reads all of the clipping's flavors.
+                    work.WaitForRoom();
+                    if (!writeClipping(clippingFolder, clippings, msg)) return false;
+                    work.EndClipping();
+                    clippings->MoveNext();
+                }
+                projects->MoveNext();
             }
-            projects->MoveNext();
+            return true;
+        };
+        bool walked = false;
+        try {
+            walked = walk();
+        } catch (...) {
+            // Every step posted came before what raised: a failure among them is the first.
+            if (!settle()) return false;
+            throw;
         }
+        if (!settle() || !walked) return false;
         msg.clear();
         return true;
     } catch (const framework::RuntimeException&) {

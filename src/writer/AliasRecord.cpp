@@ -9,15 +9,15 @@ framework::Ref<framework::FolderItem> ItemForFileURL(std::string_view fileURLTex
     return CoreFoundation::CFURL(fileURLText).Item();
 }
 
+framework::Ref<framework::FolderItem> PlaceOfFileURL(std::string_view fileURLText) {
+    const std::string path = CoreFoundation::CFURL(fileURLText).Path();
+    return path.empty() ? nullptr : framework::GetFolderItem(path);
+}
+
 bool WriteAliasRecord(const framework::FolderItem& folder, const std::string& record,
                       std::string& msg) {
-    try {
-        WriteChildFile(folder, "alias record", record);
-    } catch (const framework::RuntimeException&) {
-        msg = "Failed to write alias record";
-        return false;
-    }
-    return true;
+    return WriteChildFileStep(folder, "alias record", framework::MemoryBlock(record),
+                              "Failed to write alias record", msg);
 }
 
 }  // namespace writer

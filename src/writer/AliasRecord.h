@@ -13,9 +13,11 @@ namespace writer {
 // The item that file URL text names, or nothing: text that is no file URL, or a URL of no
 // existing item, simply has no alias record.
 framework::Ref<framework::FolderItem> ItemForFileURL(std::string_view fileURLText);
+// Where that item would be, whether it exists or not; nothing for text that names no place.
+framework::Ref<framework::FolderItem> PlaceOfFileURL(std::string_view fileURLText);
 
-// Writes `record` as "alias record" in `folder`, replacing a file of that name. On a failed
-// write gives false with `msg` "Failed to write alias record".
+// Writes `record` as "alias record" in `folder`, replacing a file of that name, as a step of
+// the file work (writer/FileWork.h); a failed write gives "Failed to write alias record".
 bool WriteAliasRecord(const framework::FolderItem& folder, const std::string& record,
                       std::string& msg);
 

@@ -1,12 +1,17 @@
 #include "writer/ChildFile.h"
 
+#include <atomic>
+
 #include "platform/framework/Streams.h"
+#include "writer/FileWork.h"
 
 namespace writer {
 namespace {
 
-// The export runs on one thread; nothing else writes clipping files.
-WrittenFiles gWritten;
+// Counted on the thread that writes the files. The pair is exact when read on that thread
+// (as FileWork does at the end of each clipping) or while it writes nothing.
+std::atomic<std::uint64_t> gFilesWritten{0};
+std::atomic<std::uint64_t> gBytesWritten{0};
 
 }  // namespace
 
@@ -21,10 +26,26 @@ void WriteChildFile(const framework::FolderItem& folder, std::string_view name,
         file->Delete();
         throw;
     }
-    ++gWritten.files;
-    gWritten.bytes += bytes.size();
+    gBytesWritten += bytes.size();
+    ++gFilesWritten;
 }
 
-WrittenFiles ChildFilesWritten() noexcept { return gWritten; }
+bool WriteChildFileStep(const framework::FolderItem& folder, std::string name,
+                        framework::MemoryBlock bytes, std::string failure, std::string& msg) {
+    const auto size = static_cast<std::uint64_t>(bytes.Size());
+    auto step = [folder, name = std::move(name), bytes = std::move(bytes),
+                 failure = std::move(failure)](std::string& msg) {
+        try {
+            WriteChildFile(folder, name, bytes.Bytes());
+            return true;
+        } catch (const framework::RuntimeException&) {
+            msg = failure;
+            return false;
+        }
+    };
+    return DoFileStep(std::move(step), msg, size);
+}
+
+WrittenFiles ChildFilesWritten() noexcept { return {gFilesWritten.load(), gBytesWritten.load()}; }
 
 }  // namespace writer

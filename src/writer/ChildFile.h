@@ -2,9 +2,11 @@
 // Writing one file of a clipping folder.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/framework/FolderItem.h"
+#include "platform/framework/MemoryBlock.h"
 
 namespace writer {
 
@@ -14,6 +16,11 @@ namespace writer {
 // passes for a written one.
 void WriteChildFile(const framework::FolderItem& folder, std::string_view name,
                     std::string_view bytes);
+
+// WriteChildFile as a step of the export's file work (writer/FileWork.h), which shares
+// `bytes` until the file is written. A failure of the step gives `failure` as its message.
+bool WriteChildFileStep(const framework::FolderItem& folder, std::string name,
+                        framework::MemoryBlock bytes, std::string failure, std::string& msg);
 
 // The files that WriteChildFile has written completely in this process, and their bytes:
 // what an export reports having written. Kept for the whole run, like the run itself.

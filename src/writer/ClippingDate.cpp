@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/framework/FileTimes.h"
+#include "writer/FileWork.h"
 
 namespace writer {
 namespace {
@@ -29,17 +30,23 @@ std::optional<std::timespec> MomentOfStoredDate(std::string_view text) {
     return std::timespec{static_cast<std::time_t>(whole), std::min(nanoseconds, 999'999'999L)};
 }
 
-void SetClippingDate(framework::FolderItem& folder, const framework::RecordSet& row) {
+void SetClippingDate(const framework::FolderItem& folder, const framework::RecordSet& row) {
     const auto column = row.Field("ZDATE");
     if (!column) return;
     const auto moment = MomentOfStoredDate(column->StringValue());
     if (!moment) return;
-    // The folder last: setting its entries' times leaves its own alone, but writing into it
-    // would not.
-    const int count = folder.Count();
-    for (int index = 1; index <= count; ++index)
-        if (const auto entry = folder.Item(index)) framework::SetModificationTime(*entry, *moment);
-    framework::SetModificationTime(folder, *moment);
+    auto step = [folder = folder, moment = *moment](std::string&) mutable {
+        // The folder last: setting its entries' times leaves its own alone, but writing into
+        // it would not.
+        const int count = folder.Count();
+        for (int index = 1; index <= count; ++index)
+            if (const auto entry = folder.Item(index))
+                framework::SetModificationTime(*entry, moment);
+        framework::SetModificationTime(folder, moment);
+        return true;
+    };
+    std::string unused;  // the step cannot fail
+    DoFileStep(std::move(step), unused);
 }
 
 }  // namespace writer

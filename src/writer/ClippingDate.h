@@ -19,7 +19,8 @@ std::optional<std::timespec> MomentOfStoredDate(std::string_view text);
 // Gives every entry of the written clipping `folder`, and then the folder itself, the
 // date of the clipping's row (its ZDATE) as modification time. A row without ZDATE, or
 // without a date in it, leaves the times of writing. An entry that cannot take the time
-// keeps its own; no byte of any file changes.
-void SetClippingDate(framework::FolderItem& folder, const framework::RecordSet& row);
+// keeps its own; no byte of any file changes. The dates are set as a step of the file work
+// (writer/FileWork.h), after the steps that fill the folder.
+void SetClippingDate(const framework::FolderItem& folder, const framework::RecordSet& row);
 
 }  // namespace writer

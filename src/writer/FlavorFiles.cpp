@@ -1,10 +1,10 @@
 #include "writer/FlavorFiles.h"
 
-#include "platform/framework/NameLimit.h"
 #include "platform/framework/Text.h"
 #include "types/UTI_Conversion.h"
 #include "writer/ChildFile.h"
 #include "writer/DataFileName.h"
+#include "writer/FileWork.h"
 
 namespace writer {
 namespace {
@@ -24,34 +24,38 @@ bool IsSkippedImage(std::string_view uti) {
 
 bool WriteFlavorFiles(const framework::FolderItem& folder, CarbonPasteboard& clipboard,
                       FlavorFiles& written, std::string& msg) {
-    const std::size_t maxNameBytes = framework::MaxNameBytes(folder);
+    const std::size_t maxNameBytes = NameLimit(folder);
     for (std::int32_t index = 1; index <= clipboard.ItemCount(); ++index) {
         int flavorNumber = 0;
         const auto item = clipboard.ItemIdentifier(index);
         const auto flavors = clipboard.ItemFlavors(item);
         if (!flavors) continue;
         for (const std::string& uti : *flavors) {
+            // A skipped image is never asked for its data: it could be large.
+            if (IsSkippedImage(uti)) continue;
+            WaitForWriteRoom();
             const auto block = clipboard.ItemFlavorData(item, uti);
-            const std::string_view data = block ? block->Bytes() : std::string_view();
-            const framework::TextEncoding* encoding =
-                block ? UTI_Conversion::EncodingForUTI(uti, data) : nullptr;
-            if (data.empty() || IsSkippedImage(uti)) continue;
+            if (!block || block->Bytes().empty()) continue;
+            const std::string_view data = block->Bytes();
+            const framework::TextEncoding* encoding = UTI_Conversion::EncodingForUTI(uti, data);
             const std::int32_t scrapType = UTI_Conversion::UTIToScrap(uti);
             ++flavorNumber;
+            const std::string failure = "Failed to write " + framework::Format(flavorNumber, "00");
             const bool isFileURL = framework::EqualsIgnoreCase(uti, kFileURL);
+            std::string name;
             try {
                 std::string extension = UTI_Conversion::ExtensionForUTI(uti);
                 if (extension.empty())
                     extension = "dat";
                 else if (!isFileURL)
                     written.typedFlavor = true;
-                const std::string name =
+                name =
                     DataFileName(flavorNumber, scrapType, uti, encoding, extension, maxNameBytes);
-                WriteChildFile(folder, name, data);
             } catch (const framework::RuntimeException&) {
-                msg = "Failed to write " + framework::Format(flavorNumber, "00");
+                msg = failure;
                 return false;
             }
+            if (!WriteChildFileStep(folder, std::move(name), *block, failure, msg)) return false;
             if (isFileURL) written.fileURLText = data;
         }
     }

@@ -18,9 +18,11 @@ struct FlavorFiles {
 };
 
 // Writes one data file per flavor of every item on `clipboard`, numbered from 01 within
-// each item, leaving out flavors without data and every image but TIFF. On a failed write
-// the result is false and `msg` is "Failed to write " with the flavor's number; the files
-// written before stay. Errors of the type lookups are not caught.
+// each item, leaving out flavors without data and every image but TIFF (whose data is never
+// asked for). Each file is a step of the file work (writer/FileWork.h), which shares the
+// clipboard's bytes. A name that cannot be made, or a failed write, gives "Failed to write "
+// with the flavor's number; the files written before stay. Errors of the type lookups are
+// not caught.
 bool WriteFlavorFiles(const framework::FolderItem& folder, CarbonPasteboard& clipboard,
                       FlavorFiles& written, std::string& msg);
 

@@ -37,13 +37,9 @@ framework::JSONItem Properties(const framework::RecordSet& row, std::string_view
 bool WritePropertiesFile(const framework::FolderItem& folder, const framework::RecordSet& row,
                          std::string_view fileURLText, bool typedFlavor, std::string& msg) {
     const framework::JSONItem properties = Properties(row, fileURLText, typedFlavor);
-    try {
-        WriteChildFile(folder, kFileName, properties.ToString());
-        return true;
-    } catch (const framework::RuntimeException&) {
-        msg = "Failed to write properties file";
-        return false;
-    }
+    return WriteChildFileStep(folder, std::string(kFileName),
+                              framework::MemoryBlock(properties.ToString()),
+                              "Failed to write properties file", msg);
 }
 
 }  // namespace writer

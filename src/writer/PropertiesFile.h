@@ -14,7 +14,8 @@ namespace writer {
 // Writes "properties.json" into `folder` from the clipping's row. "type" is 2 for a clipping
 // that carries a file URL and no other flavor with a file type of its own, 1 otherwise.
 // A row without a ZAPPLICATION column raises NilObjectException before anything is written.
-// On a failed write `msg` is "Failed to write properties file" and the result is false.
+// The file is written as a step of the file work (writer/FileWork.h); a failed write gives
+// "Failed to write properties file".
 bool WritePropertiesFile(const framework::FolderItem& folder, const framework::RecordSet& row,
                          std::string_view fileURLText, bool typedFlavor, std::string& msg);
 

@@ -3,6 +3,7 @@
 #include "wrappers/CarbonPasteboard.h"
 #include "writer/AliasRecord.h"
 #include "writer/ClippingDate.h"
+#include "writer/FileWork.h"
 #include "writer/FlavorFiles.h"
 #include "writer/MakeAlias.h"
 #include "writer/PropertiesFile.h"
@@ -25,6 +26,9 @@ bool writeClipping(framework::Ref<framework::FolderItem> folder,
     FlavorFiles written;
     if (!WriteFlavorFiles(*folder, *clipboard, written, msg)) return false;
     if (!written.fileURLText.empty()) {
+        // An item that this export may write is looked at once everything before it is
+        // written, as a run on one thread would find it.
+        if (!SettleFileWorkFor(PlaceOfFileURL(written.fileURLText), msg)) return false;
         const std::string record = MakeAlias(ItemForFileURL(written.fileURLText), nullptr);
         if (!record.empty() && !WriteAliasRecord(*folder, record, msg)) return false;
     }

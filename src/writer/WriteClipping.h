@@ -5,6 +5,11 @@
 // translations; then come the data files, the alias record and, last, the properties file,
 // so that a folder holding "properties.json" was written completely. The folder and its
 // files then take the date the clipping was taken.
+//
+// Every operation on the folder is a step of the file work (writer/FileWork.h): done at
+// once, or, during an export, in its turn on the export's writing thread. Then a failure
+// there shows here only as false, once the work has failed; the export takes its message
+// from the work.
 
 #include <string>
 

@@ -1,6 +1,7 @@
 #include "platform/framework/ProcessSignals.h"
 
 #include <limits.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -22,6 +23,8 @@ struct Slot {
     std::atomic<unsigned long> order{0};
     char path[PATH_MAX] = {};
 };
+
+constexpr std::array kStopSignals{SIGINT, SIGTERM, SIGHUP};
 
 std::array<Slot, 32> gSlots;
 std::atomic<unsigned long> gRegistrations{0};
@@ -65,7 +68,7 @@ void InstallSignalHandling() {
     sigemptyset(&action.sa_mask);
     // Interrupted reads and writes resume: a stop request must not turn into a failed write.
     action.sa_flags = SA_RESTART;
-    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) sigaction(signalNumber, &action, nullptr);
+    for (int signalNumber : kStopSignals) sigaction(signalNumber, &action, nullptr);
 }
 
 bool StopRequested() noexcept { return gStopRequested.load(); }
@@ -76,6 +79,15 @@ StopOnSignal::StopOnSignal() noexcept {
 }
 
 StopOnSignal::~StopOnSignal() { gStopScope.store(false); }
+
+StopSignalsBlocked::StopSignalsBlocked() noexcept {
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    for (int signalNumber : kStopSignals) sigaddset(&stopSignals, signalNumber);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, &mBefore);
+}
+
+StopSignalsBlocked::~StopSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &mBefore, nullptr); }
 
 RemovedOnSignal::RemovedOnSignal(const std::string& path) : mSlot(-1) {
     if (path.size() >= PATH_MAX) throw OutOfBoundsException("path too long to register");

@@ -16,6 +16,8 @@
 // The handler only touches lock-free atomics and calls unlink, rmdir, signal and raise, which
 // are safe in a signal handler. Registrations are kept in a fixed table for the same reason.
 
+#include <signal.h>
+
 #include <string>
 
 namespace framework {
@@ -33,6 +35,20 @@ public:
     ~StopOnSignal();
     StopOnSignal(const StopOnSignal&) = delete;
     StopOnSignal& operator=(const StopOnSignal&) = delete;
+};
+
+// Blocks SIGINT, SIGTERM and SIGHUP on the calling thread while it lives. A thread started
+// meanwhile keeps them blocked for its whole life (it inherits the mask), so that a stop signal
+// always reaches a thread that polls StopRequested, never a worker.
+class StopSignalsBlocked {
+public:
+    StopSignalsBlocked() noexcept;
+    ~StopSignalsBlocked();
+    StopSignalsBlocked(const StopSignalsBlocked&) = delete;
+    StopSignalsBlocked& operator=(const StopSignalsBlocked&) = delete;
+
+private:
+    sigset_t mBefore;
 };
 
 // A file or an empty-by-then folder that a signal ending the process removes. Paths are
