@@ -1,11 +1,15 @@
 #include "platform/pasteboard/CocoaTypes.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <mutex>
 
 #include "platform/corefoundation/CFStringConvenience.h"
 #include "platform/corefoundation/UTTagClasses.h"
+#include "platform/framework/NoDestructor.h"
 #include "platform/framework/TextEncoding.h"
+#include "platform/launchservices/TypeIdentifiers.h"
 #include "platform/launchservices/UTType.h"
 
 namespace pbserver {
@@ -22,9 +26,9 @@ std::optional<std::string> TextOf(OwnedString string) {
     return CFStringToUTF8(string.get());
 }
 
+// The service's own entry: no strings to make and convert for every question.
 std::optional<std::string> PreferredIdentifier(CFStringRef tagClass, std::string_view tag) {
-    return TextOf(Own(UTTypeCreatePreferredIdentifierForTag(
-        tagClass, Own(CFStringCreateWithUTF8(tag)).get(), nullptr)));
+    return launchservices::PreferredIdentifierForTag(CFStringToUTF8(tagClass), tag, std::nullopt);
 }
 
 bool IsHexDigit(char c) {
@@ -58,10 +62,8 @@ bool IsWellFormedIdentifier(std::string_view name) {
 
 bool IsDynamic(std::string_view identifier) { return identifier.starts_with("dyn."); }
 
-}  // namespace
-
-std::optional<std::string> UTIForCocoaType(std::string_view name) {
-    if (name.empty()) return std::nullopt;
+// What UTIForCocoaType answers for a name that is not empty.
+std::optional<std::string> IdentifierForCocoaType(std::string_view name) {
     const std::optional<std::string> byCocoaName =
         PreferredIdentifier(kUTTagClassNSPboardType, name);
     if (byCocoaName && !IsDynamic(*byCocoaName)) return byCocoaName;
@@ -70,6 +72,27 @@ std::optional<std::string> UTIForCocoaType(std::string_view name) {
     }
     if (IsWellFormedIdentifier(name)) return std::string(name);
     return byCocoaName;
+}
+
+}  // namespace
+
+std::optional<std::string> UTIForCocoaType(std::string_view name) {
+    if (name.empty()) return std::nullopt;
+    // A run asks for the same few names for every flavor it writes, and the declared types
+    // never change during a run, so each name's answer is kept. A store may name ever new
+    // types, so only so many are kept; the rest are worked out each time.
+    constexpr std::size_t kMostKept = 1024;
+    using Answers = std::map<std::string, std::optional<std::string>, std::less<>>;
+    static framework::NoDestructor<Answers> answers;
+    static framework::NoDestructor<std::mutex> lock;
+    {
+        std::lock_guard guard(*lock);
+        if (const auto known = answers->find(name); known != answers->end()) return known->second;
+    }
+    std::optional<std::string> uti = IdentifierForCocoaType(name);
+    std::lock_guard guard(*lock);
+    if (answers->size() < kMostKept) answers->try_emplace(std::string(name), uti);
+    return uti;
 }
 
 std::vector<std::string> CocoaTypeList(const std::vector<Flavor>& flavors) {
