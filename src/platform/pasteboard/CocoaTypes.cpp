@@ -9,7 +9,6 @@
 #include "platform/corefoundation/UTTagClasses.h"
 #include "platform/framework/NoDestructor.h"
 #include "platform/framework/TextEncoding.h"
-#include "platform/launchservices/TypeIdentifiers.h"
 #include "platform/launchservices/UTType.h"
 
 namespace pbserver {
@@ -26,9 +25,9 @@ std::optional<std::string> TextOf(OwnedString string) {
     return CFStringToUTF8(string.get());
 }
 
-// The service's own entry: no strings to make and convert for every question.
 std::optional<std::string> PreferredIdentifier(CFStringRef tagClass, std::string_view tag) {
-    return launchservices::PreferredIdentifierForTag(CFStringToUTF8(tagClass), tag, std::nullopt);
+    return TextOf(Own(UTTypeCreatePreferredIdentifierForTag(
+        tagClass, Own(CFStringCreateWithUTF8(tag)).get(), nullptr)));
 }
 
 bool IsHexDigit(char c) {
@@ -62,16 +61,25 @@ bool IsWellFormedIdentifier(std::string_view name) {
 
 bool IsDynamic(std::string_view identifier) { return identifier.starts_with("dyn."); }
 
-// What UTIForCocoaType answers for a name that is not empty.
-std::optional<std::string> IdentifierForCocoaType(std::string_view name) {
+// What UTIForCocoaType answers for a name that is not empty, and whether the type service
+// answered. A working service always does (a tag it knows no type for gets a dynamic
+// identifier), so no answer means it is out of order, and what is made without it is not
+// an answer to keep.
+struct CocoaTypeAnswer {
+    std::optional<std::string> uti;
+    bool serviceAnswered;
+};
+
+CocoaTypeAnswer AnswerForCocoaType(std::string_view name) {
     const std::optional<std::string> byCocoaName =
         PreferredIdentifier(kUTTagClassNSPboardType, name);
-    if (byCocoaName && !IsDynamic(*byCocoaName)) return byCocoaName;
+    const bool answered = byCocoaName.has_value();
+    if (byCocoaName && !IsDynamic(*byCocoaName)) return {byCocoaName, answered};
     if (const auto osType = OSTypeOfFlavorTypeName(name)) {
-        return PreferredIdentifier(kUTTagClassOSType, *osType);
+        return {PreferredIdentifier(kUTTagClassOSType, *osType), answered};
     }
-    if (IsWellFormedIdentifier(name)) return std::string(name);
-    return byCocoaName;
+    if (IsWellFormedIdentifier(name)) return {std::string(name), answered};
+    return {byCocoaName, answered};
 }
 
 }  // namespace
@@ -89,10 +97,11 @@ std::optional<std::string> UTIForCocoaType(std::string_view name) {
         std::lock_guard guard(*lock);
         if (const auto known = answers->find(name); known != answers->end()) return known->second;
     }
-    std::optional<std::string> uti = IdentifierForCocoaType(name);
+    CocoaTypeAnswer answer = AnswerForCocoaType(name);
     std::lock_guard guard(*lock);
-    if (answers->size() < kMostKept) answers->try_emplace(std::string(name), uti);
-    return uti;
+    if (answer.serviceAnswered && answers->size() < kMostKept)
+        answers->try_emplace(std::string(name), answer.uti);
+    return std::move(answer.uti);
 }
 
 std::vector<std::string> CocoaTypeList(const std::vector<Flavor>& flavors) {
