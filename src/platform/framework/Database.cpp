@@ -109,13 +109,14 @@ std::shared_ptr<sqlite3> OpenCopyWithLog(const std::string& path) {
 
 namespace detail {
 
-// A prepared statement, finalized when it goes, with the columns that Field found in it by
-// name (-1: no such column).
+// A prepared statement, finalized when it goes, with its text and the columns that Field
+// found in it by name (-1: no such column).
 struct Prepared {
     struct Finalize {
         void operator()(sqlite3_stmt* handle) const noexcept { sqlite3_finalize(handle); }
     };
     std::unique_ptr<sqlite3_stmt, Finalize> handle;
+    std::string sql;
     std::vector<std::pair<std::string, int>> columnsByName;
 };
 
@@ -146,14 +147,17 @@ public:
         Prepared statement;
         statement.handle.reset(handle);
         if (result != SQLITE_OK) statement.handle.reset();
+        statement.sql = sql;
         return statement;
     }
 
-    // Keeps a statement of `sql` that is reset and unbound, for the next cursor of its text.
-    void Give(std::string_view sql, Prepared statement) noexcept {
+    // Keeps a statement that is reset and unbound, for the next cursor of its text.
+    void Give(Prepared statement) noexcept {
         try {
             std::lock_guard lock(mLock);
-            mIdle.try_emplace(std::string(sql)).first->second.push_back(std::move(statement));
+            auto idle = mIdle.find(statement.sql);
+            if (idle == mIdle.end()) idle = mIdle.try_emplace(statement.sql).first;
+            idle->second.push_back(std::move(statement));
         } catch (...) {
             // With no memory to keep it, the statement is finalized as it goes.
         }
@@ -169,13 +173,13 @@ private:
 // A cursor's statement and where it stands. It keeps the connection alive, and hands the
 // statement back to it when the cursor goes.
 struct Statement {
-    Statement(std::shared_ptr<Connection> connection, std::string_view sql, Prepared prepared)
-        : connection(std::move(connection)), sql(sql), prepared(std::move(prepared)) {}
+    Statement(std::shared_ptr<Connection> connection, Prepared prepared)
+        : connection(std::move(connection)), prepared(std::move(prepared)) {}
     ~Statement() {
         sqlite3_blob_close(blob);  // accepts null
         sqlite3_reset(Handle());  // ends its read
         sqlite3_clear_bindings(Handle());
-        connection->Give(sql, std::move(prepared));
+        connection->Give(std::move(prepared));
     }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -195,7 +199,6 @@ struct Statement {
     }
 
     std::shared_ptr<Connection> connection;
-    std::string sql;
     Prepared prepared;
     bool onRow = false;
     // The blob handle that BlobValue read with last, and the table and column it reads;
@@ -341,7 +344,7 @@ Ref<RecordSet> SQLiteDatabase::SQLSelect(std::string_view sql,
     detail::Prepared prepared = mConnection->Take(sql);
     if (!prepared.handle) return nullptr;
     sqlite3_stmt* handle = prepared.handle.get();
-    auto statement = std::make_shared<detail::Statement>(mConnection, sql, std::move(prepared));
+    auto statement = std::make_shared<detail::Statement>(mConnection, std::move(prepared));
     if (sqlite3_bind_parameter_count(handle) != static_cast<int>(values.size())) return nullptr;
     int parameter = 0;
     for (const std::int64_t value : values)
