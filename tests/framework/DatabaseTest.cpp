@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/framework/Database.h"
 #include "support/TempFolder.h"
@@ -159,6 +160,31 @@ TEST_F(DatabaseTest, CursorOutlivesItsDatabase) {
     db = nullptr;
     cursor->MoveNext();
     EXPECT_EQ(cursor->Field("ZNAME")->StringValue(), "B");
+}
+
+// A statement text is prepared once and used again: cursors of one text at once stay apart,
+// a later one starts afresh with its own values, and one that went mid-rows no longer
+// reads the file, so that a writer can commit.
+TEST_F(DatabaseTest, StatementsAreUsedAgainWithoutSharingOrHoldingTheFile) {
+    TestStore writer(path);
+    writer.Execute("CREATE TABLE T (K); INSERT INTO T VALUES (1), (2), (3)");
+    auto db = Connected(path);
+    const char* const sql = "SELECT K FROM T WHERE K>=? ORDER BY K";
+    auto first = db->SQLSelect(sql, {1});
+    auto second = db->SQLSelect(sql, {2});
+    first->MoveNext();
+    EXPECT_EQ(first->Field("K")->IntegerValue(), 2);
+    EXPECT_EQ(second->Field("k")->IntegerValue(), 2);
+    first = nullptr;
+    second = nullptr;
+    EXPECT_NO_THROW(writer.Execute("INSERT INTO T VALUES (4)"));
+
+    EXPECT_TRUE(db->SQLSelect(sql).IsNil());  // values missing: the idle statement stays usable
+    std::vector<std::int64_t> keys;
+    for (auto rows = db->SQLSelect(sql, {3}); !rows->AtEnd(); rows->MoveNext())
+        keys.push_back(rows->Field("K")->IntegerValue());
+    EXPECT_EQ(keys, (std::vector<std::int64_t>{3, 4}));
+    EXPECT_TRUE(db->SQLSelect(sql, {5})->AtEnd());
 }
 
 // Values read incrementally are the stored bytes, the same as the row's own; the handle moves

@@ -6,6 +6,7 @@
 
 #include "platform/corefoundation/CFStringConvenience.h"
 #include "platform/corefoundation/UTTagClasses.h"
+#include "platform/launchservices/LaunchServicesTesting.h"
 #include "platform/launchservices/UTType.h"
 #include "platform/pasteboard/CocoaTypes.h"
 #include "platform/pasteboard/NSPasteboardMBS.h"
@@ -54,6 +55,18 @@ TEST(CocoaTypes, OtherNamesBecomeDynamicIdentifiers) {
         CFRelease(utiString);
     }
     EXPECT_EQ(UTIForCocoaType(""), std::nullopt);
+}
+
+// What is made while the type service is out of order is not kept: once the service works
+// again, a name gets its real UTI. A name asked again gets the same answer.
+TEST(CocoaTypes, AnswersWithoutTheServiceAreNotKept) {
+    const std::string name = "NSRTFDPboardType";
+    launchservices::SetLaunchServicesOutOfOrder(true);
+    const auto withoutService = UTIForCocoaType(name);
+    launchservices::SetLaunchServicesOutOfOrder(false);
+    EXPECT_EQ(withoutService, std::nullopt);
+    EXPECT_EQ(UTIForCocoaType(name), "com.apple.flat-rtfd");
+    EXPECT_EQ(UTIForCocoaType(name), "com.apple.flat-rtfd");
 }
 
 TEST(CocoaTypes, TypeListNamesEachUTIThenItsCocoaName) {

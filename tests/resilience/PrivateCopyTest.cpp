@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "ConverterRun.h"
 #include "support/TestStore.h"
@@ -87,9 +88,16 @@ TEST(PrivateCopyTest, CopyOfAKilledRunIsRemovedByTheNext) {
     const std::string dead = std::to_string(EndedProcess());
     const std::string alive = std::to_string(::getpid());
     const std::string temporary = box.Temporary() + "/";
-    for (const std::string& folder :
-         {"pastello-converter-" + dead + "-a1B2c3", "pastello-converter-" + alive + "-a1B2c3",
-          "pastello-converter-" + dead + "-a1B2c", "other-" + dead + "-a1B2c3"}) {
+    const std::string abandoned = "pastello-converter-" + dead + "-a1B2c3";
+    // A live run's copy, and names that are not ours though they hold the ended pid.
+    const std::vector<std::string> kept = {
+        "pastello-converter-" + alive + "-a1B2c3",  "pastello-converter-" + dead + "-a1B2c",
+        "pastello-converter-0" + dead + "-a1B2c3",  "pastello-converter-" + dead + "x-a1B2c3",
+        "pastello-converter-" + dead + "-a1B_c3",   "pastello-converter-" + dead,
+        "other-" + dead + "-a1B2c3"};
+    std::vector<std::string> folders = kept;
+    folders.push_back(abandoned);
+    for (const std::string& folder : folders) {
         fs::create_directories(temporary + folder + "/inner");
         testing_support::WriteFile(temporary + folder + "/inner/store", "copy");
     }
@@ -102,11 +110,9 @@ TEST(PrivateCopyTest, CopyOfAKilledRunIsRemovedByTheNext) {
     const RunResult run = box.Run();
     EXPECT_TRUE(run.exited && run.exitCode == 0) << Describe(run);
     EXPECT_EQ(ExportMessage(run), "");
-    EXPECT_FALSE(fs::exists(temporary + "pastello-converter-" + dead + "-a1B2c3"));
-    for (const std::string& kept :
-         {"pastello-converter-" + alive + "-a1B2c3", "pastello-converter-" + dead + "-a1B2c",
-          "other-" + dead + "-a1B2c3"})
-        EXPECT_TRUE(fs::exists(temporary + kept + "/inner/store")) << kept;
+    EXPECT_FALSE(fs::exists(temporary + abandoned));
+    for (const std::string& folder : kept)
+        EXPECT_TRUE(fs::exists(temporary + folder + "/inner/store")) << folder;
     EXPECT_EQ(ReadFile(box.Root() + "/outside/keep"), "keep");
 }
 

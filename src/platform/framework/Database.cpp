@@ -5,9 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include "platform/framework/PrivateStoreCopy.h"
 #include "platform/framework/RuntimeException.h"
@@ -104,21 +109,86 @@ std::shared_ptr<sqlite3> OpenCopyWithLog(const std::string& path) {
 
 namespace detail {
 
-// A prepared statement and where it stands. It keeps the connection alive, so that the
-// statement is always finalized before the connection is closed.
+// A prepared statement, finalized when it goes, with its text and the columns that Field
+// found in it by name (-1: no such column).
+struct Prepared {
+    struct Finalize {
+        void operator()(sqlite3_stmt* handle) const noexcept { sqlite3_finalize(handle); }
+    };
+    std::unique_ptr<sqlite3_stmt, Finalize> handle;
+    std::string sql;
+    std::vector<std::pair<std::string, int>> columnsByName;
+};
+
+// An open connection and, by text, the statements it prepared that no cursor uses (the
+// header says why they are kept).
+class Connection {
+public:
+    explicit Connection(std::shared_ptr<sqlite3> database) : mDatabase(std::move(database)) {}
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    sqlite3* Handle() const noexcept { return mDatabase.get(); }
+
+    // An idle statement of `sql`, or else a new one; a null handle when it cannot be prepared.
+    Prepared Take(std::string_view sql) {
+        {
+            std::lock_guard lock(mLock);
+            const auto idle = mIdle.find(sql);
+            if (idle != mIdle.end() && !idle->second.empty()) {
+                Prepared statement = std::move(idle->second.back());
+                idle->second.pop_back();
+                return statement;
+            }
+        }
+        sqlite3_stmt* handle = nullptr;
+        const int result =
+            sqlite3_prepare_v2(Handle(), sql.data(), static_cast<int>(sql.size()), &handle, nullptr);
+        Prepared statement;
+        statement.handle.reset(handle);
+        if (result != SQLITE_OK) statement.handle.reset();
+        statement.sql = sql;
+        return statement;
+    }
+
+    // Keeps a statement that is reset and unbound, for the next cursor of its text.
+    void Give(Prepared statement) noexcept {
+        try {
+            std::lock_guard lock(mLock);
+            auto idle = mIdle.find(statement.sql);
+            if (idle == mIdle.end()) idle = mIdle.try_emplace(statement.sql).first;
+            idle->second.push_back(std::move(statement));
+        } catch (...) {
+            // With no memory to keep it, the statement is finalized as it goes.
+        }
+    }
+
+private:
+    // Declared first, so closed last: every idle statement is finalized before it.
+    std::shared_ptr<sqlite3> mDatabase;
+    std::mutex mLock;
+    std::map<std::string, std::vector<Prepared>, std::less<>> mIdle;
+};
+
+// A cursor's statement and where it stands. It keeps the connection alive, and hands the
+// statement back to it when the cursor goes.
 struct Statement {
-    Statement(std::shared_ptr<sqlite3> connection, sqlite3_stmt* handle)
-        : connection(std::move(connection)), handle(handle) {}
+    Statement(std::shared_ptr<Connection> connection, Prepared prepared)
+        : connection(std::move(connection)), prepared(std::move(prepared)) {}
     ~Statement() {
         sqlite3_blob_close(blob);  // accepts null
-        sqlite3_finalize(handle);
+        sqlite3_reset(Handle());  // ends its read
+        sqlite3_clear_bindings(Handle());
+        connection->Give(std::move(prepared));
     }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
+    sqlite3_stmt* Handle() const noexcept { return prepared.handle.get(); }
+
     // Steps once and returns SQLite's result code.
     int Step() {
-        const int result = sqlite3_step(handle);
+        const int result = sqlite3_step(Handle());
         onRow = result == SQLITE_ROW;
         return result;
     }
@@ -128,8 +198,8 @@ struct Statement {
         blob = nullptr;
     }
 
-    std::shared_ptr<sqlite3> connection;
-    sqlite3_stmt* handle;
+    std::shared_ptr<Connection> connection;
+    Prepared prepared;
     bool onRow = false;
     // The blob handle that BlobValue read with last, and the table and column it reads;
     // null when none is open.
@@ -142,17 +212,17 @@ struct Statement {
 
 std::string DatabaseField::StringValue() const {
     if (!mStatement->onRow) return {};
-    const auto* text = sqlite3_column_text(mStatement->handle, mColumn);
+    const auto* text = sqlite3_column_text(mStatement->Handle(), mColumn);
     if (!text) return {};
-    const int size = sqlite3_column_bytes(mStatement->handle, mColumn);
+    const int size = sqlite3_column_bytes(mStatement->Handle(), mColumn);
     return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size));
 }
 
 std::string_view DatabaseField::NativeValue() const {
     if (!mStatement->onRow) return {};
-    const void* bytes = sqlite3_column_blob(mStatement->handle, mColumn);
+    const void* bytes = sqlite3_column_blob(mStatement->Handle(), mColumn);
     if (!bytes) return {};
-    const int size = sqlite3_column_bytes(mStatement->handle, mColumn);
+    const int size = sqlite3_column_bytes(mStatement->Handle(), mColumn);
     return std::string_view(static_cast<const char*>(bytes), static_cast<std::size_t>(size));
 }
 
@@ -162,7 +232,7 @@ std::shared_ptr<const std::string> DatabaseField::SharedNativeValue() const {
 
 FieldType DatabaseField::Type() const {
     if (!mStatement->onRow) return FieldType::Null;
-    switch (sqlite3_column_type(mStatement->handle, mColumn)) {
+    switch (sqlite3_column_type(mStatement->Handle(), mColumn)) {
         case SQLITE_INTEGER: return FieldType::Integer;
         case SQLITE_FLOAT: return FieldType::Real;
         case SQLITE_TEXT: return FieldType::Text;
@@ -172,11 +242,11 @@ FieldType DatabaseField::Type() const {
 }
 
 std::int64_t DatabaseField::IntegerValue() const {
-    return mStatement->onRow ? sqlite3_column_int64(mStatement->handle, mColumn) : 0;
+    return mStatement->onRow ? sqlite3_column_int64(mStatement->Handle(), mColumn) : 0;
 }
 
 double DatabaseField::DoubleValue() const {
-    return mStatement->onRow ? sqlite3_column_double(mStatement->handle, mColumn) : 0;
+    return mStatement->onRow ? sqlite3_column_double(mStatement->Handle(), mColumn) : 0;
 }
 
 bool RecordSet::AtEnd() const noexcept { return !mStatement->onRow; }
@@ -186,25 +256,32 @@ void RecordSet::MoveNext() {
     const int result = mStatement->Step();
     if (result != SQLITE_ROW && result != SQLITE_DONE)
         throw IOException(std::string("Cannot read the next row: ") +
-                          sqlite3_errmsg(mStatement->connection.get()));
+                          sqlite3_errmsg(mStatement->connection->Handle()));
 }
 
 Ref<DatabaseField> RecordSet::Field(std::string_view name) const {
     if (!mStatement->onRow) return nullptr;
-    const int count = sqlite3_column_count(mStatement->handle);
-    for (int column = 0; column < count; ++column) {
-        const char* columnName = sqlite3_column_name(mStatement->handle, column);
-        if (columnName && EqualsIgnoreCase(columnName, name))
-            return Ref<DatabaseField>::Make(mStatement, column);
+    auto& known = mStatement->prepared.columnsByName;
+    auto found = std::find_if(known.begin(), known.end(),
+                              [name](const auto& entry) { return entry.first == name; });
+    if (found == known.end()) {
+        int match = -1;
+        const int count = sqlite3_column_count(mStatement->Handle());
+        for (int column = 0; column < count && match < 0; ++column) {
+            const char* columnName = sqlite3_column_name(mStatement->Handle(), column);
+            if (columnName && EqualsIgnoreCase(columnName, name)) match = column;
+        }
+        found = known.emplace(known.end(), std::string(name), match);
     }
-    return nullptr;
+    if (found->second < 0) return nullptr;
+    return Ref<DatabaseField>::Make(mStatement, found->second);
 }
 
 std::shared_ptr<const std::string> RecordSet::BlobValue(std::string_view table,
                                                         std::string_view column,
                                                         std::int64_t rowid) {
     detail::Statement& statement = *mStatement;
-    sqlite3* connection = statement.connection.get();
+    sqlite3* connection = statement.connection->Handle();
     int result = SQLITE_OK;
     if (statement.blob && statement.blobTable == table && statement.blobColumn == column) {
         result = sqlite3_blob_reopen(statement.blob, rowid);
@@ -242,34 +319,32 @@ bool SQLiteDatabase::Connect() {
     const std::string path = std::filesystem::canonical(DatabaseFile->NativePath(), error).string();
     if (error || !IsRegularFile(path) || !CompanionsAreRegularFiles(path)) return false;
     const bool hasLog = EntryExists(path + "-wal");
+    std::shared_ptr<sqlite3> connection;
     if (hasLog && (!EntryExists(path + "-shm") || IsEmptyFile(path)))
-        mConnection = OpenCopyWithLog(path);
+        connection = OpenCopyWithLog(path);
     else if (hasLog)
-        mConnection = OpenReadOnly(URIWith(path, "readonly_shm=1"), SQLITE_OPEN_URI);
+        connection = OpenReadOnly(URIWith(path, "readonly_shm=1"), SQLITE_OPEN_URI);
     else if (InWriteAheadLogMode(path))
-        mConnection = OpenReadOnly(URIWith(path, "immutable=1"), SQLITE_OPEN_URI);
+        connection = OpenReadOnly(URIWith(path, "immutable=1"), SQLITE_OPEN_URI);
     else
-        mConnection = OpenReadOnly(path, 0);
+        connection = OpenReadOnly(path, 0);
+    if (connection) mConnection = std::make_shared<detail::Connection>(std::move(connection));
     return mConnection != nullptr;
 }
 
 bool SQLiteDatabase::SQLExecute(std::string_view sql) {
     if (!mConnection) return false;
     const std::string text(sql);  // sqlite3_exec takes a C string
-    return sqlite3_exec(mConnection.get(), text.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    return sqlite3_exec(mConnection->Handle(), text.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 Ref<RecordSet> SQLiteDatabase::SQLSelect(std::string_view sql,
                                          std::initializer_list<std::int64_t> values) {
     if (!mConnection) return nullptr;
-    sqlite3_stmt* handle = nullptr;
-    if (sqlite3_prepare_v2(mConnection.get(), sql.data(), static_cast<int>(sql.size()), &handle,
-                           nullptr) != SQLITE_OK ||
-        !handle) {
-        sqlite3_finalize(handle);
-        return nullptr;
-    }
-    auto statement = std::make_shared<detail::Statement>(mConnection, handle);
+    detail::Prepared prepared = mConnection->Take(sql);
+    if (!prepared.handle) return nullptr;
+    sqlite3_stmt* handle = prepared.handle.get();
+    auto statement = std::make_shared<detail::Statement>(mConnection, std::move(prepared));
     if (sqlite3_bind_parameter_count(handle) != static_cast<int>(values.size())) return nullptr;
     int parameter = 0;
     for (const std::int64_t value : values)

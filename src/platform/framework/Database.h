@@ -48,6 +48,21 @@
 // (typeof() and length() tell its class and size without loading it) can have the cursor
 // read it afterwards with BlobValue, through SQLite's incremental blob reading, straight
 // into the buffer that is handed on.
+//
+// Each statement text is prepared once per connection and used again: preparing costs far
+// more than a run of a short statement, and a reader runs the same few texts once for every
+// row of a table. A cursor that goes hands its statement back to the connection reset (which
+// ends its read, as finalizing did, so nothing holds the file open longer) with its values
+// unbound; SQLSelect takes an idle statement of the same text before it prepares one. A
+// statement is idle only once its cursor has gone, so two cursors of one text never share
+// one: the second gets a statement of its own, which is kept too. Idle statements are few
+// (at most as many of a text as its cursors that lived at once) and are finalized before the
+// connection closes, whether the database or its last cursor goes last. A cursor may go on
+// another thread than the one that reads, so handing back is guarded by a lock.
+//
+// Field finds a column by name once per prepared statement and name asked for: the statement
+// remembers the answer for that spelling, so that reading the same columns row after row,
+// and cursor after cursor, does not compare every column's name again.
 
 #include <cstdint>
 #include <initializer_list>
@@ -65,6 +80,7 @@ namespace framework {
 
 namespace detail {
 struct Statement;
+class Connection;
 }
 
 // SQLite's storage classes.
@@ -140,8 +156,8 @@ public:
     bool SQLExecute(std::string_view sql);
 
 private:
-    // Shared with the statements, which must be finalized before the connection closes.
-    std::shared_ptr<sqlite3> mConnection;
+    // Shared with the cursors, which hand their statements back to it.
+    std::shared_ptr<detail::Connection> mConnection;
 };
 
 }  // namespace framework

@@ -4,11 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
+#include <string_view>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -16,7 +17,7 @@ namespace fs = std::filesystem;
 namespace framework {
 namespace {
 
-const char* const kFolderPrefix = "pastello-converter-";
+constexpr std::string_view kFolderPrefix = "pastello-converter-";
 
 // The files SQLite may make beside the database it reads.
 const char* const kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
@@ -26,15 +27,29 @@ void RemoveQuietly(const std::string& path) {
     fs::remove_all(path, ignored);  // removes links, never what they point to
 }
 
-// The pid in a copy folder's name, or 0 when the name is not one of ours.
-pid_t OwnerInName(const std::string& name) {
-    static const std::regex kName(std::string(kFolderPrefix) + "([1-9][0-9]{0,9})-[A-Za-z0-9]{6}");
-    std::smatch match;
-    if (!std::regex_match(name, match, kName)) return 0;
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool IsLetterOrDigit(char c) {
+    return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// The pid in a copy folder's name, or 0 when the name is not one of ours: the prefix, the
+// pid (1 to 10 digits, no leading zero), "-" and mkdtemp's six letters or digits.
+pid_t OwnerInName(std::string_view name) {
+    constexpr std::size_t kSuffixSize = 7;  // "-XXXXXX"
+    if (!name.starts_with(kFolderPrefix) || name.size() < kFolderPrefix.size() + kSuffixSize)
+        return 0;
+    const std::string_view suffix = name.substr(name.size() - kSuffixSize);
+    if (suffix[0] != '-' || !std::all_of(suffix.begin() + 1, suffix.end(), IsLetterOrDigit))
+        return 0;
+    const std::string_view digits = name.substr(
+        kFolderPrefix.size(), name.size() - kFolderPrefix.size() - kSuffixSize);
+    if (digits.empty() || digits.size() > 10 || digits[0] == '0' ||
+        !std::all_of(digits.begin(), digits.end(), IsDigit))
+        return 0;
     long pid = 0;
-    const std::string digits = match[1].str();
     std::from_chars(digits.data(), digits.data() + digits.size(), pid);
-    return pid > 0 && pid == static_cast<pid_t>(pid) ? static_cast<pid_t>(pid) : 0;
+    return pid == static_cast<pid_t>(pid) ? static_cast<pid_t>(pid) : 0;
 }
 
 bool IsAbandoned(const std::string& folder, pid_t owner) {
@@ -67,7 +82,8 @@ private:
 std::unique_ptr<PrivateStoreCopy> PrivateStoreCopy::Make(const std::string& path) {
     std::error_code error;
     std::string folder =
-        (fs::temp_directory_path(error) / (kFolderPrefix + std::to_string(::getpid()) + "-XXXXXX"))
+        (fs::temp_directory_path(error) /
+         (std::string(kFolderPrefix) + std::to_string(::getpid()) + "-XXXXXX"))
             .string();
     if (error) return nullptr;
     std::unique_ptr<PrivateStoreCopy> copy;

@@ -1,10 +1,13 @@
 #include "platform/pasteboard/CocoaTypes.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <mutex>
 
 #include "platform/corefoundation/CFStringConvenience.h"
 #include "platform/corefoundation/UTTagClasses.h"
+#include "platform/framework/NoDestructor.h"
 #include "platform/framework/TextEncoding.h"
 #include "platform/launchservices/UTType.h"
 
@@ -58,18 +61,47 @@ bool IsWellFormedIdentifier(std::string_view name) {
 
 bool IsDynamic(std::string_view identifier) { return identifier.starts_with("dyn."); }
 
+// What UTIForCocoaType answers for a name that is not empty, and whether the type service
+// answered. A working service always does (a tag it knows no type for gets a dynamic
+// identifier), so no answer means it is out of order, and what is made without it is not
+// an answer to keep.
+struct CocoaTypeAnswer {
+    std::optional<std::string> uti;
+    bool serviceAnswered;
+};
+
+CocoaTypeAnswer AnswerForCocoaType(std::string_view name) {
+    const std::optional<std::string> byCocoaName =
+        PreferredIdentifier(kUTTagClassNSPboardType, name);
+    const bool answered = byCocoaName.has_value();
+    if (byCocoaName && !IsDynamic(*byCocoaName)) return {byCocoaName, answered};
+    if (const auto osType = OSTypeOfFlavorTypeName(name)) {
+        return {PreferredIdentifier(kUTTagClassOSType, *osType), answered};
+    }
+    if (IsWellFormedIdentifier(name)) return {std::string(name), answered};
+    return {byCocoaName, answered};
+}
+
 }  // namespace
 
 std::optional<std::string> UTIForCocoaType(std::string_view name) {
     if (name.empty()) return std::nullopt;
-    const std::optional<std::string> byCocoaName =
-        PreferredIdentifier(kUTTagClassNSPboardType, name);
-    if (byCocoaName && !IsDynamic(*byCocoaName)) return byCocoaName;
-    if (const auto osType = OSTypeOfFlavorTypeName(name)) {
-        return PreferredIdentifier(kUTTagClassOSType, *osType);
+    // A run asks for the same few names for every flavor it writes, and the declared types
+    // never change during a run, so each name's answer is kept. A store may name ever new
+    // types, so only so many are kept; the rest are worked out each time.
+    constexpr std::size_t kMostKept = 1024;
+    using Answers = std::map<std::string, std::optional<std::string>, std::less<>>;
+    static framework::NoDestructor<Answers> answers;
+    static framework::NoDestructor<std::mutex> lock;
+    {
+        std::lock_guard guard(*lock);
+        if (const auto known = answers->find(name); known != answers->end()) return known->second;
     }
-    if (IsWellFormedIdentifier(name)) return std::string(name);
-    return byCocoaName;
+    CocoaTypeAnswer answer = AnswerForCocoaType(name);
+    std::lock_guard guard(*lock);
+    if (answer.serviceAnswered && answers->size() < kMostKept)
+        answers->try_emplace(std::string(name), answer.uti);
+    return std::move(answer.uti);
 }
 
 std::vector<std::string> CocoaTypeList(const std::vector<Flavor>& flavors) {
