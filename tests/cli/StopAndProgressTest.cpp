@@ -21,9 +21,10 @@ namespace {
 
 // A store long enough to export that a stop signal lands in the middle (only a part of it
 // is ever written), and one short enough to export whole while it still takes a few
-// redraws: removing thousands of folders can take long on a busy disk.
+// redraws (a redraw comes at most every 100 ms, and an export writes thousands of clippings
+// a second): removing thousands of folders can take long on a busy disk.
 constexpr int kLongStore = 4000;
-constexpr int kShortStore = 600;
+constexpr int kShortStore = 2000;
 
 class StopAndProgressTest : public ::testing::Test {
 protected:
