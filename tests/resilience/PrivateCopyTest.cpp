@@ -90,11 +90,13 @@ TEST(PrivateCopyTest, CopyOfAKilledRunIsRemovedByTheNext) {
     const std::string temporary = box.Temporary() + "/";
     const std::string abandoned = "pastello-converter-" + dead + "-a1B2c3";
     // A live run's copy, and names that are not ours though they hold the ended pid.
-    const std::vector<std::string> kept = {
-        "pastello-converter-" + alive + "-a1B2c3",  "pastello-converter-" + dead + "-a1B2c",
-        "pastello-converter-0" + dead + "-a1B2c3",  "pastello-converter-" + dead + "x-a1B2c3",
-        "pastello-converter-" + dead + "-a1B_c3",   "pastello-converter-" + dead,
-        "other-" + dead + "-a1B2c3"};
+    const std::vector<std::string> kept = {"pastello-converter-" + alive + "-a1B2c3",
+                                           "pastello-converter-" + dead + "-a1B2c",
+                                           "pastello-converter-0" + dead + "-a1B2c3",
+                                           "pastello-converter-" + dead + "x-a1B2c3",
+                                           "pastello-converter-" + dead + "-a1B_c3",
+                                           "pastello-converter-" + dead,
+                                           "other-" + dead + "-a1B2c3"};
     std::vector<std::string> folders = kept;
     folders.push_back(abandoned);
     for (const std::string& folder : folders) {

@@ -142,8 +142,8 @@ public:
             }
         }
         sqlite3_stmt* handle = nullptr;
-        const int result =
-            sqlite3_prepare_v2(Handle(), sql.data(), static_cast<int>(sql.size()), &handle, nullptr);
+        const int result = sqlite3_prepare_v2(Handle(), sql.data(), static_cast<int>(sql.size()),
+                                              &handle, nullptr);
         Prepared statement;
         statement.handle.reset(handle);
         if (result != SQLITE_OK) statement.handle.reset();
@@ -177,7 +177,7 @@ struct Statement {
         : connection(std::move(connection)), prepared(std::move(prepared)) {}
     ~Statement() {
         sqlite3_blob_close(blob);  // accepts null
-        sqlite3_reset(Handle());  // ends its read
+        sqlite3_reset(Handle());   // ends its read
         sqlite3_clear_bindings(Handle());
         connection->Give(std::move(prepared));
     }
@@ -335,7 +335,8 @@ bool SQLiteDatabase::Connect() {
 bool SQLiteDatabase::SQLExecute(std::string_view sql) {
     if (!mConnection) return false;
     const std::string text(sql);  // sqlite3_exec takes a C string
-    return sqlite3_exec(mConnection->Handle(), text.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    return sqlite3_exec(mConnection->Handle(), text.c_str(), nullptr, nullptr, nullptr) ==
+           SQLITE_OK;
 }
 
 Ref<RecordSet> SQLiteDatabase::SQLSelect(std::string_view sql,

@@ -81,7 +81,7 @@ namespace framework {
 namespace detail {
 struct Statement;
 class Connection;
-}
+}  // namespace detail
 
 // SQLite's storage classes.
 enum class FieldType { Null, Integer, Real, Text, Blob };

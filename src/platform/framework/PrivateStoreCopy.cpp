@@ -42,8 +42,8 @@ pid_t OwnerInName(std::string_view name) {
     const std::string_view suffix = name.substr(name.size() - kSuffixSize);
     if (suffix[0] != '-' || !std::all_of(suffix.begin() + 1, suffix.end(), IsLetterOrDigit))
         return 0;
-    const std::string_view digits = name.substr(
-        kFolderPrefix.size(), name.size() - kFolderPrefix.size() - kSuffixSize);
+    const std::string_view digits =
+        name.substr(kFolderPrefix.size(), name.size() - kFolderPrefix.size() - kSuffixSize);
     if (digits.empty() || digits.size() > 10 || digits[0] == '0' ||
         !std::all_of(digits.begin(), digits.end(), IsDigit))
         return 0;
@@ -81,10 +81,9 @@ private:
 
 std::unique_ptr<PrivateStoreCopy> PrivateStoreCopy::Make(const std::string& path) {
     std::error_code error;
-    std::string folder =
-        (fs::temp_directory_path(error) /
-         (std::string(kFolderPrefix) + std::to_string(::getpid()) + "-XXXXXX"))
-            .string();
+    std::string folder = (fs::temp_directory_path(error) /
+                          (std::string(kFolderPrefix) + std::to_string(::getpid()) + "-XXXXXX"))
+                             .string();
     if (error) return nullptr;
     std::unique_ptr<PrivateStoreCopy> copy;
     {
