@@ -2,7 +2,6 @@
 
 #include <stdlib.h>
 
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -26,7 +25,7 @@ thread_local FileWork* tCurrentWork = nullptr;
 // The path with every link resolved; empty when it does not resolve.
 std::string ResolvedPath(const std::string& path) {
     const std::unique_ptr<char, void (*)(void*)> resolved(::realpath(path.c_str(), nullptr),
-                                                          std::free);
+                                                          ::free);
     return resolved ? std::string(resolved.get()) : std::string();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/pasteboard/NSPasteboardMBS.h"
 
 namespace writer {
+
 std::shared_ptr<const std::string> StoredFlavorBytes(framework::RecordSet& flavorRow) {
     const auto rowid = flavorRow.Field("ZCONTENTSROWID");
     if (rowid && rowid->Type() != framework::FieldType::Null)
