@@ -40,14 +40,12 @@ std::string ClippingFolderName(int number, const std::string& clippingName, std:
                            "\").snipping", maxBytes);
 }
 
-bool IsFolderNow(const FolderItem& item) { return item.Exists() && item.IsFolder(); }
-
-// Makes a clipping folder, without looking first whether it exists; the check after making it
-// is the only test of success.
+// Makes a clipping folder, without looking first whether it exists: a folder that is made, or
+// one that was there already, is success.
 writer::FileStep MakeClippingFolder(FolderItem folder) {
     return [folder = std::move(folder)](std::string& msg) mutable {
         folder.CreateAsFolder();
-        if (IsFolderNow(folder)) return true;
+        if (folder.LastErrorCode() == 0 || folder.IsFolder()) return true;
         msg = "Can't create snipping folder";
         return false;
     };
@@ -87,7 +85,7 @@ bool PastelloDB::ExportTo(Ref<FolderItem> destination, std::string& msg) {
                     return false;
                 }
                 projectFolder->CreateAsFolder();
-                if (!IsFolderNow(*projectFolder)) {
+                if (!projectFolder->IsFolder()) {
                     msg = "Can't create snipset folder";
                     return false;
                 }

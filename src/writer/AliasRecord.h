@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/framework/FolderItem.h"
+#include "writer/ClippingFolder.h"
 
 namespace writer {
 
@@ -18,7 +19,7 @@ framework::Ref<framework::FolderItem> PlaceOfFileURL(std::string_view fileURLTex
 
 // Writes `record` as "alias record" in `folder`, replacing a file of that name, as a step of
 // the file work (writer/FileWork.h); a failed write gives "Failed to write alias record".
-bool WriteAliasRecord(const framework::FolderItem& folder, const std::string& record,
+bool WriteAliasRecord(const ClippingFolder& folder, const std::string& record,
                       std::string& msg);
 
 }  // namespace writer

@@ -15,28 +15,27 @@ std::atomic<std::uint64_t> gBytesWritten{0};
 
 }  // namespace
 
-void WriteChildFile(const framework::FolderItem& folder, std::string_view name,
+void WriteChildFile(const framework::OpenFolder& folder, std::string_view name,
                     std::string_view bytes) {
-    const auto file = folder.Child(name);
-    const auto stream = file->CreateBinaryFile();
+    const auto stream = folder.CreateBinaryFile(name);
     try {
         stream->Write(bytes);
         stream->Close();
     } catch (const framework::RuntimeException&) {
-        file->Delete();
+        folder.RemoveFile(name);
         throw;
     }
     gBytesWritten += bytes.size();
     ++gFilesWritten;
 }
 
-bool WriteChildFileStep(const framework::FolderItem& folder, std::string name,
+bool WriteChildFileStep(const ClippingFolder& folder, std::string name,
                         framework::MemoryBlock bytes, std::string failure, std::string& msg) {
     const auto size = static_cast<std::uint64_t>(bytes.Size());
     auto step = [folder, name = std::move(name), bytes = std::move(bytes),
                  failure = std::move(failure)](std::string& msg) {
         try {
-            WriteChildFile(folder, name, bytes.Bytes());
+            folder.WriteFile(name, bytes.Bytes());
             return true;
         } catch (const framework::RuntimeException&) {
             msg = failure;

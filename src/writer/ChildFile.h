@@ -5,8 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/framework/FolderItem.h"
 #include "platform/framework/MemoryBlock.h"
+#include "platform/framework/OpenFolder.h"
+#include "writer/ClippingFolder.h"
 
 namespace writer {
 
@@ -14,12 +15,13 @@ namespace writer {
 // late write error is seen here. Any failure raises a framework::RuntimeException; a file
 // that was created but could not be filled is removed first, so that no truncated file
 // passes for a written one.
-void WriteChildFile(const framework::FolderItem& folder, std::string_view name,
+void WriteChildFile(const framework::OpenFolder& folder, std::string_view name,
                     std::string_view bytes);
 
-// WriteChildFile as a step of the export's file work (writer/FileWork.h), which shares
-// `bytes` until the file is written. A failure of the step gives `failure` as its message.
-bool WriteChildFileStep(const framework::FolderItem& folder, std::string name,
+// WriteChildFile into a clipping's folder as a step of the export's file work
+// (writer/FileWork.h), which shares `bytes` until the file is written. A failure of the step
+// (the folder's opening included) gives `failure` as its message.
+bool WriteChildFileStep(const ClippingFolder& folder, std::string name,
                         framework::MemoryBlock bytes, std::string failure, std::string& msg);
 
 // The files that WriteChildFile has written completely in this process, and their bytes:

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 
-#include "platform/framework/FileTimes.h"
 #include "writer/FileWork.h"
 
 namespace writer {
@@ -30,19 +29,13 @@ std::optional<std::timespec> MomentOfStoredDate(std::string_view text) {
     return std::timespec{static_cast<std::time_t>(whole), std::min(nanoseconds, 999'999'999L)};
 }
 
-void SetClippingDate(const framework::FolderItem& folder, const framework::RecordSet& row) {
+void SetClippingDate(const ClippingFolder& folder, const framework::RecordSet& row) {
     const auto column = row.Field("ZDATE");
     if (!column) return;
     const auto moment = MomentOfStoredDate(column->StringValue());
     if (!moment) return;
-    auto step = [folder = folder, moment = *moment](std::string&) mutable {
-        // The folder last: setting its entries' times leaves its own alone, but writing into
-        // it would not.
-        const int count = folder.Count();
-        for (int index = 1; index <= count; ++index)
-            if (const auto entry = folder.Item(index))
-                framework::SetModificationTime(*entry, moment);
-        framework::SetModificationTime(folder, moment);
+    auto step = [folder, moment = *moment](std::string&) {
+        folder.SetModificationTimes(moment);
         return true;
     };
     std::string unused;  // the step cannot fail

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/framework/Database.h"
-#include "platform/framework/FolderItem.h"
+#include "writer/ClippingFolder.h"
 
 namespace writer {
 
@@ -16,11 +16,11 @@ namespace writer {
 // names no moment a file can carry.
 std::optional<std::timespec> MomentOfStoredDate(std::string_view text);
 
-// Gives every entry of the written clipping `folder`, and then the folder itself, the
+// Gives every file written into the clipping's `folder`, and then the folder itself, the
 // date of the clipping's row (its ZDATE) as modification time. A row without ZDATE, or
 // without a date in it, leaves the times of writing. An entry that cannot take the time
 // keeps its own; no byte of any file changes. The dates are set as a step of the file work
 // (writer/FileWork.h), after the steps that fill the folder.
-void SetClippingDate(const framework::FolderItem& folder, const framework::RecordSet& row);
+void SetClippingDate(const ClippingFolder& folder, const framework::RecordSet& row);
 
 }  // namespace writer

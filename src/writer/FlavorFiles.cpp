@@ -22,9 +22,9 @@ bool IsSkippedImage(std::string_view uti) {
 
 }  // namespace
 
-bool WriteFlavorFiles(const framework::FolderItem& folder, CarbonPasteboard& clipboard,
+bool WriteFlavorFiles(const ClippingFolder& folder, CarbonPasteboard& clipboard,
                       FlavorFiles& written, std::string& msg) {
-    const std::size_t maxNameBytes = NameLimit(folder);
+    const std::size_t maxNameBytes = NameLimit(folder.Item());
     for (std::int32_t index = 1; index <= clipboard.ItemCount(); ++index) {
         int flavorNumber = 0;
         const auto item = clipboard.ItemIdentifier(index);

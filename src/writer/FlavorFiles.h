@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/framework/FolderItem.h"
 #include "wrappers/CarbonPasteboard.h"
+#include "writer/ClippingFolder.h"
 
 namespace writer {
 
@@ -23,7 +23,7 @@ struct FlavorFiles {
 // clipboard's bytes. A name that cannot be made, or a failed write, gives "Failed to write "
 // with the flavor's number; the files written before stay. Errors of the type lookups are
 // not caught.
-bool WriteFlavorFiles(const framework::FolderItem& folder, CarbonPasteboard& clipboard,
+bool WriteFlavorFiles(const ClippingFolder& folder, CarbonPasteboard& clipboard,
                       FlavorFiles& written, std::string& msg);
 
 }  // namespace writer

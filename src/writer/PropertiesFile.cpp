@@ -34,7 +34,7 @@ framework::JSONItem Properties(const framework::RecordSet& row, std::string_view
 
 }  // namespace
 
-bool WritePropertiesFile(const framework::FolderItem& folder, const framework::RecordSet& row,
+bool WritePropertiesFile(const ClippingFolder& folder, const framework::RecordSet& row,
                          std::string_view fileURLText, bool typedFlavor, std::string& msg) {
     const framework::JSONItem properties = Properties(row, fileURLText, typedFlavor);
     return WriteChildFileStep(folder, std::string(kFileName),

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/framework/Database.h"
-#include "platform/framework/FolderItem.h"
+#include "writer/ClippingFolder.h"
 
 namespace writer {
 
@@ -16,7 +16,7 @@ namespace writer {
 // A row without a ZAPPLICATION column raises NilObjectException before anything is written.
 // The file is written as a step of the file work (writer/FileWork.h); a failed write gives
 // "Failed to write properties file".
-bool WritePropertiesFile(const framework::FolderItem& folder, const framework::RecordSet& row,
+bool WritePropertiesFile(const ClippingFolder& folder, const framework::RecordSet& row,
                          std::string_view fileURLText, bool typedFlavor, std::string& msg);
 
 }  // namespace writer

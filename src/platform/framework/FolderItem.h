@@ -52,9 +52,10 @@ public:
     // Opens the file for appending text, creating it when absent. Raises IOException.
     Ref<TextOutputStream> AppendToTextFile();
 
-private:
+    // False when the item's name, or a name in its path, can name no item (see above).
     bool NameIsValid() const noexcept { return mValidName; }
 
+private:
     std::string mPath;
     bool mValidName = true;
     int mLastError = 0;

@@ -1,0 +1,52 @@
+#pragma once
+// The folder of one clipping, as the steps that fill it (writer/FileWork.h) see it. The first
+// step that needs the folder opens it (framework::OpenFolder), and it stays open until the
+// clipping's last step is done. So each file is made and dated relative to the folder, not
+// looked up from the root again; and once the folder is open, a link or another folder put
+// in its place cannot take the rest of its files elsewhere.
+//
+// Copies share one folder, so that every step of the clipping can hold it; it is closed with
+// the last copy. The steps of a clipping run one after another on one thread, and only they
+// use it.
+
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/framework/FolderItem.h"
+#include "platform/framework/OpenFolder.h"
+
+namespace writer {
+
+class ClippingFolder {
+public:
+    explicit ClippingFolder(framework::FolderItem folder);
+
+    const framework::FolderItem& Item() const noexcept { return mShared->item; }
+
+    // WriteChildFile (writer/ChildFile.h) in the folder, opened first if need be. Raises as
+    // it does, and IOException when the folder cannot be opened.
+    void WriteFile(std::string_view name, std::string_view bytes) const;
+    // Gives each file that WriteFile wrote, and then the folder itself, `time` as modification
+    // time: the folder last, since making entries changes its time. An item that cannot take
+    // the time keeps its own, and so does everything when the folder cannot be opened.
+    void SetModificationTimes(const std::timespec& time) const;
+
+private:
+    struct Shared {
+        explicit Shared(framework::FolderItem folder) : item(std::move(folder)) {}
+        framework::FolderItem item;
+        std::optional<framework::OpenFolder> open;
+        std::vector<std::string> written;
+    };
+
+    const framework::OpenFolder& Open() const;
+
+    std::shared_ptr<Shared> mShared;
+};
+
+}  // namespace writer
