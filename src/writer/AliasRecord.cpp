@@ -14,8 +14,7 @@ framework::Ref<framework::FolderItem> PlaceOfFileURL(std::string_view fileURLTex
     return path.empty() ? nullptr : framework::GetFolderItem(path);
 }
 
-bool WriteAliasRecord(const ClippingFolder& folder, const std::string& record,
-                      std::string& msg) {
+bool WriteAliasRecord(const ClippingFolder& folder, const std::string& record, std::string& msg) {
     return WriteChildFileStep(folder, "alias record", framework::MemoryBlock(record),
                               "Failed to write alias record", msg);
 }

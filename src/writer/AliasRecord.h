@@ -19,7 +19,6 @@ framework::Ref<framework::FolderItem> PlaceOfFileURL(std::string_view fileURLTex
 
 // Writes `record` as "alias record" in `folder`, replacing a file of that name, as a step of
 // the file work (writer/FileWork.h); a failed write gives "Failed to write alias record".
-bool WriteAliasRecord(const ClippingFolder& folder, const std::string& record,
-                      std::string& msg);
+bool WriteAliasRecord(const ClippingFolder& folder, const std::string& record, std::string& msg);
 
 }  // namespace writer

@@ -14,7 +14,7 @@ TEST(WriteChildFile, WritesTheBytesExactlyAndReplacesAnOldFile) {
     testing_support::TempFolder folder;
     const std::string bytes("a\0b\r\n", 5);
     testing_support::WriteFile(folder.Path() + "/f", "older, longer content");
-    WriteChildFile(*folder.Item(), "f", bytes);
+    WriteChildFile(framework::OpenFolder(*folder.Item()), "f", bytes);
     EXPECT_EQ(writertest::ReadFile(folder.Path() + "/f"), bytes);
 }
 
@@ -22,7 +22,8 @@ TEST(WriteChildFile, NamesThatCannotBeAFileRaise) {
     testing_support::TempFolder folder;
     const std::string names[] = {std::string("a\0b", 3), "..", std::string(300, 'x')};
     for (const std::string& name : names)
-        EXPECT_THROW(WriteChildFile(*folder.Item(), name, "x"), framework::RuntimeException);
+        EXPECT_THROW(WriteChildFile(framework::OpenFolder(*folder.Item()), name, "x"),
+                     framework::RuntimeException);
     EXPECT_EQ(testing_support::ListTree(folder.Path()), "");
 }
 
@@ -33,7 +34,7 @@ TEST(WriteChildFile, NamesThatCannotBeAFileRaise) {
     ::setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, SIG_IGN);
     try {
-        WriteChildFile(framework::FolderItem(folder), "f", "Hello");
+        WriteChildFile(framework::OpenFolder(framework::FolderItem(folder)), "f", "Hello");
     } catch (const framework::IOException&) {
         std::exit(std::filesystem::exists(folder + "/f") ? 2 : 0);
     }

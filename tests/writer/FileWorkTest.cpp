@@ -60,13 +60,13 @@ TEST_F(FileWorkTest, WhatAStepRaisesIsRaisedAgainOnThePostingThread) {
 // thread reaches its end, with the files written by then.
 TEST_F(FileWorkTest, ReportsEachClippingWithTheFilesWrittenByItsEnd) {
     std::string msg;
-    ASSERT_TRUE(writer::WriteChildFileStep(*tree.Item(), "a", framework::MemoryBlock("12345"),
-                                           "Failed a", msg));
+    ASSERT_TRUE(writer::WriteChildFileStep(writer::ClippingFolder(*tree.Item()), "a",
+                                           framework::MemoryBlock("12345"), "Failed a", msg));
     work.EndClipping();
-    ASSERT_TRUE(writer::WriteChildFileStep(*tree.Item(), "b", framework::MemoryBlock("xy"),
-                                           "Failed b", msg));
-    ASSERT_TRUE(
-        writer::WriteChildFileStep(*tree.Item(), "c", framework::MemoryBlock(""), "Failed c", msg));
+    ASSERT_TRUE(writer::WriteChildFileStep(writer::ClippingFolder(*tree.Item()), "b",
+                                           framework::MemoryBlock("xy"), "Failed b", msg));
+    ASSERT_TRUE(writer::WriteChildFileStep(writer::ClippingFolder(*tree.Item()), "c",
+                                           framework::MemoryBlock(""), "Failed c", msg));
     work.EndClipping();
     ASSERT_TRUE(work.WaitForAll(msg));
     const auto clippings = work.TakeWrittenClippings();
@@ -80,11 +80,13 @@ TEST_F(FileWorkTest, ReportsEachClippingWithTheFilesWrittenByItsEnd) {
 TEST_F(FileWorkTest, AFailedWriteGivesItsMessageAndLaterStepsAreRefused) {
     const auto gone = tree.Item()->Child("gone");
     std::string msg;
-    writer::WriteChildFileStep(*gone, "01", framework::MemoryBlock("x"), "Failed to write 01", msg);
+    writer::WriteChildFileStep(writer::ClippingFolder(*gone), "01", framework::MemoryBlock("x"),
+                               "Failed to write 01", msg);
     ASSERT_FALSE(work.WaitForAll(msg));
     EXPECT_EQ(msg, "Failed to write 01");
-    EXPECT_FALSE(writer::WriteChildFileStep(*tree.Item(), "02", framework::MemoryBlock("y"),
-                                            "Failed to write 02", msg));
+    EXPECT_FALSE(writer::WriteChildFileStep(writer::ClippingFolder(*tree.Item()), "02",
+                                            framework::MemoryBlock("y"), "Failed to write 02",
+                                            msg));
     EXPECT_EQ(testing_support::ListTree(tree.Path()), "");
 }
 

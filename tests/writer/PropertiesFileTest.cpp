@@ -20,8 +20,9 @@ struct PropertiesFile : ::testing::Test {
     // Writes the properties file for the clipping and gives its text.
     std::string Write(long long clipping, std::string_view fileURL = "", bool typed = false,
                       std::string_view columns = "*") {
-        EXPECT_TRUE(writer::WritePropertiesFile(*folder.Item(), *fixture.Row(clipping, columns),
-                                                fileURL, typed, msg));
+        EXPECT_TRUE(writer::WritePropertiesFile(writer::ClippingFolder(*folder.Item()),
+                                                *fixture.Row(clipping, columns), fileURL, typed,
+                                                msg));
         EXPECT_EQ(msg, "untouched");
         return ReadFile(folder.Path() + "/properties.json");
     }
@@ -67,8 +68,8 @@ TEST_F(PropertiesFile, TypeIsTwoOnlyForAFileURLWithoutTypedFlavors) {
 
 TEST_F(PropertiesFile, MissingApplicationColumnRaisesBeforeWriting) {
     const auto clipping = Clipping("x");
-    EXPECT_THROW(writer::WritePropertiesFile(*folder.Item(), *fixture.Row(clipping, "Z_PK, ZNAME"),
-                                             "", false, msg),
+    EXPECT_THROW(writer::WritePropertiesFile(writer::ClippingFolder(*folder.Item()),
+                                             *fixture.Row(clipping, "Z_PK, ZNAME"), "", false, msg),
                  framework::NilObjectException);
     EXPECT_EQ(msg, "untouched");
     EXPECT_FALSE(std::filesystem::exists(folder.Path() + "/properties.json"));
@@ -77,6 +78,7 @@ TEST_F(PropertiesFile, MissingApplicationColumnRaisesBeforeWriting) {
 TEST_F(PropertiesFile, FolderThatCannotTakeTheFileFails) {
     const auto clipping = Clipping("x");
     const auto gone = folder.Item()->Child("no such folder");
-    EXPECT_FALSE(writer::WritePropertiesFile(*gone, *fixture.Row(clipping), "", false, msg));
+    EXPECT_FALSE(writer::WritePropertiesFile(writer::ClippingFolder(*gone), *fixture.Row(clipping),
+                                             "", false, msg));
     EXPECT_EQ(msg, "Failed to write properties file");
 }

@@ -200,7 +200,8 @@ TEST_F(WriteClipping, AnotherProgramsItemsAreExportedPerItem) {
 
     writer::FlavorFiles written;
     const auto clipboard = CarbonPasteboard::Clipboard();
-    ASSERT_TRUE(writer::WriteFlavorFiles(*folder.Item(), *clipboard, written, msg));
+    ASSERT_TRUE(
+        writer::WriteFlavorFiles(writer::ClippingFolder(*folder.Item()), *clipboard, written, msg));
     EXPECT_EQ(ListTree(folder.Path()),
               "01 ('RTF ', public.rtf).rtf\n"
               "01 ('furl', public.file-url, UTF-8).txt\n"
