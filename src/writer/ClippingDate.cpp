@@ -34,12 +34,7 @@ void SetClippingDate(const ClippingFolder& folder, const framework::RecordSet& r
     if (!column) return;
     const auto moment = MomentOfStoredDate(column->StringValue());
     if (!moment) return;
-    auto step = [folder, moment = *moment](std::string&) {
-        folder.SetModificationTimes(moment);
-        return true;
-    };
-    std::string unused;  // the step cannot fail
-    DoFileStep(std::move(step), unused);
+    DoFinishingStep([folder, moment = *moment] { folder.SetModificationTimes(moment); });
 }
 
 }  // namespace writer

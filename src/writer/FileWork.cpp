@@ -73,7 +73,28 @@ void FileWork::Post(FileStep step, std::uint64_t heldBytes) {
     if (endsClipping) mPosted.notify_one();
 }
 
-void FileWork::EndClipping() { Post(nullptr); }
+void FileWork::PostFinishing(FinishingStep step) {
+    mFinishingOfClipping.push_back(std::move(step));
+}
+
+void FileWork::EndClipping() {
+    mFinishing.push_back(std::exchange(mFinishingOfClipping, {}));
+    Post(nullptr);
+}
+
+void FileWork::Finish() {
+    std::size_t written = 0;
+    {
+        const std::lock_guard lock(mMutex);
+        written = mClippingsWritten;
+    }
+    while (mClippingsFinished < written) {
+        const std::vector<FinishingStep> steps = std::move(mFinishing.front());
+        mFinishing.pop_front();
+        ++mClippingsFinished;
+        for (const FinishingStep& step : steps) step();
+    }
+}
 
 void FileWork::WaitForRoom() {
     std::unique_lock lock(mMutex);
@@ -81,8 +102,12 @@ void FileWork::WaitForRoom() {
 }
 
 bool FileWork::WaitForAll(std::string& msg) {
-    std::unique_lock lock(mMutex);
-    WaitUntil(lock, [&] { return mFailed || mPending == 0; });
+    {
+        std::unique_lock lock(mMutex);
+        WaitUntil(lock, [&] { return mFailed || mPending == 0; });
+    }
+    Finish();
+    const std::lock_guard lock(mMutex);
     if (mRaised) std::rethrow_exception(mRaised);
     if (mFailed) msg = mFailure;
     return !mFailed;
@@ -94,8 +119,13 @@ bool FileWork::Failed() const {
 }
 
 std::vector<WrittenFiles> FileWork::TakeWrittenClippings() {
-    const std::lock_guard lock(mMutex);
-    return std::exchange(mWritten, {});
+    std::vector<WrittenFiles> written;
+    {
+        const std::lock_guard lock(mMutex);
+        written = std::exchange(mWritten, {});
+    }
+    Finish();
+    return written;
 }
 
 template <class Condition>
@@ -144,7 +174,10 @@ void FileWork::Perform(Entry& entry) {
         const bool overBudget = mHeldBytes > kHeldBytesBudget;
         --mPending;
         mHeldBytes -= entry.heldBytes;
-        if (clippingWritten) mWritten.push_back(*clippingWritten);
+        if (clippingWritten) {
+            mWritten.push_back(*clippingWritten);
+            ++mClippingsWritten;
+        }
         if (!done) {
             mFailed = true;
             mFailure = std::move(failure);
@@ -163,6 +196,13 @@ bool DoFileStep(FileStep step, std::string& msg, std::uint64_t heldBytes) {
     if (!tCurrentWork) return step(msg);
     tCurrentWork->Post(std::move(step), heldBytes);
     return !tCurrentWork->Failed();
+}
+
+void DoFinishingStep(FinishingStep step) {
+    if (tCurrentWork)
+        tCurrentWork->PostFinishing(std::move(step));
+    else
+        step();
 }
 
 void WaitForWriteRoom() {

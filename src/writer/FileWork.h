@@ -1,10 +1,16 @@
 #pragma once
 // The file-system work of an export, done on a thread of its own. The export's thread reads
 // the store and makes each clipping's names and bytes (the clipboard round trip included);
-// every operation on the tree (making a folder, writing a file, setting dates) is a step
-// that it posts here, and the writing thread performs the steps one after another in the
-// order they were posted. So the tree grows exactly as it would if the export's thread did
-// each step itself, only later.
+// every operation that makes the tree (a folder, a file) is a step that it posts here, and
+// the writing thread performs the steps one after another in the order they were posted.
+// So the tree grows exactly as it would if the export's thread did each step itself, only
+// later.
+//
+// What is done to a clipping once all of it is written, and makes nothing (setting its
+// dates), is a finishing step: the export's thread does it itself, as soon as it learns that
+// the writing thread has finished that clipping (TakeWrittenClippings, WaitForAll). That
+// leaves the writing thread, which the export waits for, with less to do, and the tree is
+// the same: nothing is made in a clipping's folder after its last step.
 //
 // The promise on failure: the first step that fails ends the work. No step after it runs,
 // so nothing after the failed step is created, and its message is the export's message, as
@@ -18,8 +24,8 @@
 // its observer whether to stop between clippings, as a run on one thread does.
 //
 // While a FileWork lives, it is the current work of the thread that made it: the writer's
-// functions called on that thread post their steps to it (DoFileStep). Without a current
-// work they do each step at once, on the calling thread.
+// functions called on that thread post their steps to it (DoFileStep, DoFinishingStep).
+// Without a current work they do each step at once, on the calling thread.
 
 #include <condition_variable>
 #include <cstddef>
@@ -38,6 +44,8 @@ namespace writer {
 
 // One operation on the tree. False, with `msg` set, when it failed.
 using FileStep = std::function<bool(std::string& msg)>;
+// What is done to a written clipping; it cannot fail.
+using FinishingStep = std::function<void()>;
 
 class FileWork {
 public:
@@ -58,17 +66,22 @@ public:
     // Queues `step`, which holds `heldBytes` of memory until it has run; waits while the queue
     // is full. Once a step has failed, `step` is dropped.
     void Post(FileStep step, std::uint64_t heldBytes = 0);
+    // Keeps `step` for when the clipping being posted is written: it then runs on this thread,
+    // after the finishing steps of the clippings before. It never runs for a clipping that
+    // the work did not finish.
+    void PostFinishing(FinishingStep step);
     // Marks the end of a clipping's steps: the clipping is written when the writing thread
     // gets here.
     void EndClipping();
     // Waits until the queued steps hold at most the memory budget, or the work failed.
     void WaitForRoom();
-    // Waits until every posted step has run. False when one failed: `msg` is then its
-    // message. Raises again what a step raised.
+    // Waits until every posted step has run, and does the finishing steps of the clippings
+    // written. False when one failed: `msg` is then its message. Raises again what a step
+    // raised.
     bool WaitForAll(std::string& msg);
     bool Failed() const;
     // The clippings finished since the last call, in order, each with the count of files
-    // written when it was finished.
+    // written when it was finished; their finishing steps are done when it returns.
     std::vector<WrittenFiles> TakeWrittenClippings();
 
 private:
@@ -82,6 +95,8 @@ private:
     void WaitUntil(std::unique_lock<std::mutex>& lock, Condition condition);
     void Run();
     void Perform(Entry& entry);
+    // The finishing steps of the clippings that the writing thread has finished.
+    void Finish();
 
     const std::size_t mMaxNameBytes;
     const std::string mTree;  // the tree's folder, links resolved
@@ -94,10 +109,17 @@ private:
     std::size_t mPending = 0;  // posted and not yet finished, the running one included
     std::uint64_t mHeldBytes = 0;
     std::vector<WrittenFiles> mWritten;
+    std::size_t mClippingsWritten = 0;
     bool mFailed = false;
     std::string mFailure;
     std::exception_ptr mRaised;
     bool mEnding = false;
+
+    // The posting thread's alone: the finishing steps of each clipping posted and not yet
+    // finished, in order, and of the one being posted.
+    std::deque<std::vector<FinishingStep>> mFinishing;
+    std::vector<FinishingStep> mFinishingOfClipping;
+    std::size_t mClippingsFinished = 0;
 
     // Last, so that the thread ends before the state it uses goes.
     std::jthread mThread;
@@ -107,6 +129,8 @@ private:
 // work has already failed (its message then comes from FileWork::WaitForAll). Without a
 // current work, does it at once and gives its result.
 bool DoFileStep(FileStep step, std::string& msg, std::uint64_t heldBytes = 0);
+// FileWork::PostFinishing to the current work; without one, does `step` at once.
+void DoFinishingStep(FinishingStep step);
 // FileWork::WaitForRoom of the current work; nothing without one.
 void WaitForWriteRoom();
 // Before looking at the item at `place` (nothing: no place): FileWork::WaitForAll of the

@@ -90,6 +90,36 @@ TEST_F(FileWorkTest, AFailedWriteGivesItsMessageAndLaterStepsAreRefused) {
     EXPECT_EQ(testing_support::ListTree(tree.Path()), "");
 }
 
+// A clipping's finishing steps run on the posting thread once the writing thread has done
+// the clipping; never for a clipping whose steps failed, nor for one not yet ended.
+TEST_F(FileWorkTest, FinishingStepsFollowTheClippingsThatWereWritten) {
+    std::vector<std::string> finished;  // the posting thread's alone
+    const auto finish = [&](std::string name) {
+        work.PostFinishing([&finished, name, poster = std::this_thread::get_id()] {
+            EXPECT_EQ(std::this_thread::get_id(), poster);
+            finished.push_back(name);
+        });
+    };
+    work.Post([](std::string&) { return true; });
+    finish("first");
+    finish("first, again");
+    work.EndClipping();
+    work.Post([](std::string& msg) {
+        msg = "second failed";
+        return false;
+    });
+    finish("second");
+    work.EndClipping();
+    finish("third, not ended");
+
+    std::string msg;
+    EXPECT_FALSE(work.WaitForAll(msg));
+    EXPECT_EQ(msg, "second failed");
+    EXPECT_EQ(finished, (std::vector<std::string>{"first", "first, again"}));
+    EXPECT_EQ(work.TakeWrittenClippings().size(), 1u);
+    EXPECT_EQ(finished.size(), 2u);
+}
+
 TEST_F(FileWorkTest, WaitsForRoomUntilQueuedBytesFitTheBudget) {
     std::atomic<bool> written = false;
     work.Post(
