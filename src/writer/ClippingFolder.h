@@ -1,13 +1,13 @@
 #pragma once
-// The folder of one clipping, as the steps that fill it (writer/FileWork.h) see it. The first
-// step that needs the folder opens it (framework::OpenFolder), and it stays open until the
-// clipping's last step is done. So each file is made and dated relative to the folder, not
+// The folder of one clipping, as the steps that fill and date it (writer/FileWork.h) see it.
+// The first file written opens the folder (framework::OpenFolder), and it stays open until
+// the clipping's dates are set. So each file is made and dated relative to the folder, not
 // looked up from the root again; and once the folder is open, a link or another folder put
 // in its place cannot take the rest of its files elsewhere.
 //
 // Copies share one folder, so that every step of the clipping can hold it; it is closed with
-// the last copy. The steps of a clipping run one after another on one thread, and only they
-// use it.
+// the last copy. The steps of a clipping run one after another, its dates after its files,
+// so no two threads use it at once.
 
 #include <ctime>
 #include <memory>
@@ -33,7 +33,7 @@ public:
     void WriteFile(std::string_view name, std::string_view bytes) const;
     // Gives each file that WriteFile wrote, and then the folder itself, `time` as modification
     // time: the folder last, since making entries changes its time. An item that cannot take
-    // the time keeps its own, and so does everything when the folder cannot be opened.
+    // the time keeps its own. Nothing when no file was written: the folder is not open.
     void SetModificationTimes(const std::timespec& time) const;
 
 private:
@@ -43,8 +43,6 @@ private:
         std::optional<framework::OpenFolder> open;
         std::vector<std::string> written;
     };
-
-    const framework::OpenFolder& Open() const;
 
     std::shared_ptr<Shared> mShared;
 };
