@@ -40,12 +40,12 @@ std::string ClippingFolderName(int number, const std::string& clippingName, std:
                            "\").snipping", maxBytes);
 }
 
-// Makes a clipping folder, without looking first whether it exists: a folder that is made, or
-// one that was there already, is success.
+// Makes a clipping folder, without looking first whether it exists; the check after making it
+// is the only test of success.
 writer::FileStep MakeClippingFolder(FolderItem folder) {
     return [folder = std::move(folder)](std::string& msg) mutable {
         folder.CreateAsFolder();
-        if (folder.LastErrorCode() == 0 || folder.IsFolder()) return true;
+        if (folder.IsFolder()) return true;
         msg = "Can't create snipping folder";
         return false;
     };
