@@ -19,8 +19,8 @@ std::optional<std::timespec> MomentOfStoredDate(std::string_view text);
 // Gives every file written into the clipping's `folder`, and then the folder itself, the
 // date of the clipping's row (its ZDATE) as modification time. A row without ZDATE, or
 // without a date in it, leaves the times of writing. An entry that cannot take the time
-// keeps its own; no byte of any file changes. The dates are set as a step of the file work
-// (writer/FileWork.h), after the steps that fill the folder.
+// keeps its own; no byte of any file changes. The dates are a finishing step of the file work
+// (writer/FileWork.h): set once the steps that fill the folder are done.
 void SetClippingDate(const ClippingFolder& folder, const framework::RecordSet& row);
 
 }  // namespace writer

@@ -11,11 +11,11 @@
 
 namespace writer {
 
-bool writeClipping(framework::Ref<framework::FolderItem> folderItem,
+bool writeClipping(framework::Ref<framework::FolderItem> folder,
                    framework::Ref<framework::RecordSet> clipping,
                    const framework::Ref<framework::RecordSet>& flavorRows, std::string& msg) {
     PublishStoredFlavors(flavorRows);
-    const ClippingFolder folder(*folderItem);
+    const ClippingFolder clippingFolder(*folder);
 
     // Another program may change the clipboard in between: whatever it then holds is
     // exported, as the clipboard is shared and not locked.
@@ -25,17 +25,18 @@ bool writeClipping(framework::Ref<framework::FolderItem> folderItem,
     clipboard->Synchronize(modified, clientIsOwner);
 
     FlavorFiles written;
-    if (!WriteFlavorFiles(folder, *clipboard, written, msg)) return false;
+    if (!WriteFlavorFiles(clippingFolder, *clipboard, written, msg)) return false;
     if (!written.fileURLText.empty()) {
         // An item that this export may write is looked at once everything before it is
         // written, as a run on one thread would find it.
         if (!SettleFileWorkFor(PlaceOfFileURL(written.fileURLText), msg)) return false;
         const std::string record = MakeAlias(ItemForFileURL(written.fileURLText), nullptr);
-        if (!record.empty() && !WriteAliasRecord(folder, record, msg)) return false;
+        if (!record.empty() && !WriteAliasRecord(clippingFolder, record, msg)) return false;
     }
-    if (!WritePropertiesFile(folder, *clipping, written.fileURLText, written.typedFlavor, msg))
+    if (!WritePropertiesFile(clippingFolder, *clipping, written.fileURLText, written.typedFlavor,
+                             msg))
         return false;
-    SetClippingDate(folder, *clipping);
+    SetClippingDate(clippingFolder, *clipping);
     return true;
 }
 

@@ -7,9 +7,9 @@
 // files then take the date the clipping was taken.
 //
 // Every operation on the folder is a step of the file work (writer/FileWork.h): done at
-// once, or, during an export, in its turn on the export's writing thread. Then a failure
-// there shows here only as false, once the work has failed; the export takes its message
-// from the work.
+// once, or, during an export, in its turn on the export's writing thread, the dates once that
+// thread has written the clipping. Then a failure there shows here only as false, once the
+// work has failed; the export takes its message from the work.
 
 #include <string>
 

@@ -6,9 +6,10 @@
 // fails after it (removing a half-written file, say) follows from it.
 //
 // Recorded by FolderItem (creating a folder or a file, deleting) and by the streams of
-// files made with CreateBinaryFile (writing, closing). One record for the process, safe to
-// use from any thread. An export's operations on its tree never run on two threads at once,
-// so the first failure recorded is the first in their order.
+// files made with CreateBinaryFile (writing, closing), and by OpenFolder. One record for the
+// process, safe to use from any thread. An export's operations that record a failure never
+// run on two threads at once (its dates, set beside them, record none), so the first failure
+// recorded is the first in their order.
 
 #include <optional>
 #include <string>
