@@ -26,4 +26,10 @@ void ScriptedUserInterface::Quit(int exitCode) {
     mExitCode = exitCode;
 }
 
+// Recorded, and answered as a desktop that opened it.
+bool ScriptedUserInterface::OpenWithDesktop(const std::string& path) {
+    Events.push_back("open " + path);
+    return true;
+}
+
 }  // namespace testing_support

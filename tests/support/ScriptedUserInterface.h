@@ -1,7 +1,7 @@
 #pragma once
 // A user interface back end for tests: it answers the folder chooser from a list the test
 // gives, and records what the program showed, in order:
-//   "message: <text>", "choose folder", "quit <exit code>".
+//   "message: <text>", "choose folder", "open <path>", "quit <exit code>".
 // Run runs the window's open handler once and returns the last quit's exit code (0 when
 // there was none); runtime errors pass on to the test.
 
@@ -20,6 +20,7 @@ public:
     void ShowMessage(const std::string& text) override;
     framework::Ref<framework::FolderItem> SelectFolder() override;
     void Quit(int exitCode) override;
+    bool OpenWithDesktop(const std::string& path) override;
 
     // The chooser's answers in order; nothing, or no answer left, is a cancel.
     std::deque<framework::Ref<framework::FolderItem>> FolderAnswers;

@@ -25,6 +25,7 @@ void UserInterface::ShowStopped(const Alert& alert) { std::cerr << alert.text <<
 void UserInterface::ShowProgress(const std::string&, std::int64_t, std::int64_t) {}
 void UserInterface::EndProgress() {}
 bool UserInterface::CancelRequested() { return false; }
+bool UserInterface::OpenWithDesktop(const std::string&) { return false; }
 
 void SetUserInterface(std::shared_ptr<UserInterface> ui) { Current() = std::move(ui); }
 
@@ -48,5 +49,8 @@ void MsgBox(const std::string& text) { CurrentUserInterface().ShowMessage(text);
 void MsgBox(const Alert& alert) { CurrentUserInterface().ShowAlert(alert); }
 Ref<FolderItem> SelectFolder() { return CurrentUserInterface().SelectFolder(); }
 void Quit(int exitCode) { CurrentUserInterface().Quit(exitCode); }
+bool OpenWithDesktop(const std::string& path) {
+    return CurrentUserInterface().OpenWithDesktop(path);
+}
 
 }  // namespace framework

@@ -125,6 +125,10 @@ public:
     // button, say); asked between two steps. Stop signals are the framework's own
     // (ProcessSignals.h). False where there is no such way.
     virtual bool CancelRequested();
+    // Opens a file or folder with the desktop's default application for it (a folder in the
+    // file manager, a page in the browser), without waiting for it; false where there is no
+    // desktop to ask or it refused.
+    virtual bool OpenWithDesktop(const std::string& path);
 };
 
 // The back end in use; the program sets it once at start-up, tests set their own.
@@ -140,5 +144,6 @@ void MsgBox(const std::string& text);
 void MsgBox(const Alert& alert);
 Ref<FolderItem> SelectFolder();
 void Quit(int exitCode);
+bool OpenWithDesktop(const std::string& path);
 
 }  // namespace framework

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <QProgressDialog>
 #include <QTextDocument>
 #include <QTimer>
+#include <QUrl>
 #include <QWindow>
 #include <exception>
 #include <optional>
@@ -264,5 +266,9 @@ void QtUserInterface::ShowProgress(const std::string& text, std::int64_t done, s
 void QtUserInterface::EndProgress() { mProgress.reset(); }
 
 bool QtUserInterface::CancelRequested() { return mProgress && mProgress->Cancelled(); }
+
+bool QtUserInterface::OpenWithDesktop(const std::string& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(path.c_str())));
+}
 
 }  // namespace framework

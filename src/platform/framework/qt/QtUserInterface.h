@@ -45,6 +45,9 @@
 // and answers between two steps of the work. Cancel, or closing the window while the dialog
 // is up, makes CancelRequested true; the window then stays, for the handler to say how the
 // work ended. ShowStopped shows its alert as a message box.
+//
+// OpenWithDesktop hands the path, as a file URL, to QDesktopServices, which asks the desktop
+// (xdg-open on most) and does not wait for the program it starts.
 
 #include <memory>
 
@@ -68,6 +71,7 @@ public:
     void ShowProgress(const std::string& text, std::int64_t done, std::int64_t total) override;
     void EndProgress() override;
     bool CancelRequested() override;
+    bool OpenWithDesktop(const std::string& path) override;
 
 private:
     class Progress;
