@@ -92,8 +92,7 @@ bool PastelloDB::ExportTo(Ref<FolderItem> destination, std::string& msg) {
                 written.insert(projectFolder->Name());
                 report.ProjectStarted(projectName);
 
-                auto clippings =
-                    mDB->SQLSelect(store::schema::kSelectClippingsOfProject, {projectKey});
+                auto clippings = mClippings->Select(projectKey);
                 int number = 0;
                 while (!clippings->AtEnd()) {
                     report.ClippingsWritten(work);

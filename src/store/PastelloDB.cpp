@@ -64,6 +64,8 @@ bool PastelloDB::Open(std::string& msg) {
 
     mDB = framework::Ref<framework::SQLiteDatabase>::Make();
     mDB->DatabaseFile = store;
+    mClippings = framework::Ref<store::RowsByKey>::Make(
+        mDB, "ZTRANSACTION", "ZPROJECT", std::string(store::schema::kSelectClippingsOfProject));
     mFlavors = framework::Ref<store::FlavorSelection>::Make(mDB);
     if (!mDB->Connect()) {
         msg = "Can't open DB at " + storeName;

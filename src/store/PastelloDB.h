@@ -12,6 +12,7 @@
 #include "platform/framework/Ref.h"
 #include "store/ExportObserver.h"
 #include "store/FlavorSelection.h"
+#include "store/RowsByKey.h"
 
 class PastelloDB {
 public:
@@ -56,7 +57,9 @@ private:
                                  framework::Ref<framework::FolderItem> relativeTo);
 
     framework::Ref<framework::SQLiteDatabase> mDB;
-    // How writeClipping selects a clipping's flavors on mDB; made with it.
+    // How ExportTo selects a project's clippings, and writeClipping a clipping's flavors, on
+    // mDB; made with it.
+    framework::Ref<store::RowsByKey> mClippings;
     framework::Ref<store::FlavorSelection> mFlavors;
     std::optional<std::string> mStorePath;
     ExportObserver* mObserver = nullptr;

@@ -39,8 +39,10 @@ inline constexpr std::string_view kSelectClippingsOfProject =
     "SELECT * FROM ZTRANSACTION WHERE ZPROJECT=?";
 inline constexpr std::string_view kSelectFlavorsOfClipping =
     "SELECT * FROM ZPASTEBOARD WHERE ZTRANSACTION=?";
-// The clippings that an export writes: those whose project is a row of ZPROJECT.
+// The clippings that an export writes: those whose project is a row of ZPROJECT, counted
+// in the table itself, as the export finds them (store/RowsByKey.h), never in an index.
 inline constexpr std::string_view kCountClippingsInProjects =
-    "SELECT count(*) AS total FROM ZTRANSACTION WHERE ZPROJECT IN (SELECT Z_PK FROM ZPROJECT)";
+    "SELECT count(*) AS total FROM ZTRANSACTION NOT INDEXED "
+    "WHERE ZPROJECT IN (SELECT Z_PK FROM ZPROJECT)";
 
 }  // namespace store::schema

@@ -1,5 +1,8 @@
 #include "writer/FlavorFiles.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/framework/Text.h"
 #include "types/UTI_Conversion.h"
 #include "writer/ChildFile.h"
@@ -10,14 +13,22 @@ namespace writer {
 namespace {
 
 constexpr std::string_view kFileURL = "public.file-url";
+constexpr std::string_view kTIFF = "public.tiff";
 
-// Of all image flavors only TIFF is written.
-bool IsSkippedImage(std::string_view uti) {
+bool PresentsTIFF(const std::vector<std::string>& flavors) {
+    return std::any_of(flavors.begin(), flavors.end(), [](const std::string& uti) {
+        return framework::EqualsIgnoreCase(uti, kTIFF);
+    });
+}
+
+// An item that presents TIFF has its image written once, as TIFF: its other image flavors
+// are the same picture again. Without TIFF every image flavor is written, so that no picture
+// is lost.
+bool IsSkippedImage(std::string_view uti, bool itemHasTIFF) {
     using framework::EqualsIgnoreCase;
-    const bool image = UTI_Conversion::UTIConformsTo(uti, "public.image") ||
-                       EqualsIgnoreCase(uti, "com.apple.rjpeg") ||
-                       EqualsIgnoreCase(uti, "com.apple.atx");
-    return image && !EqualsIgnoreCase(uti, "public.tiff");
+    if (!itemHasTIFF || EqualsIgnoreCase(uti, kTIFF)) return false;
+    return UTI_Conversion::UTIConformsTo(uti, "public.image") ||
+           EqualsIgnoreCase(uti, "com.apple.rjpeg") || EqualsIgnoreCase(uti, "com.apple.atx");
 }
 
 }  // namespace
@@ -30,9 +41,10 @@ bool WriteFlavorFiles(const ClippingFolder& folder, CarbonPasteboard& clipboard,
         const auto item = clipboard.ItemIdentifier(index);
         const auto flavors = clipboard.ItemFlavors(item);
         if (!flavors) continue;
+        const bool hasTIFF = PresentsTIFF(*flavors);
         for (const std::string& uti : *flavors) {
             // A skipped image is never asked for its data: it could be large.
-            if (IsSkippedImage(uti)) continue;
+            if (IsSkippedImage(uti, hasTIFF)) continue;
             WaitForWriteRoom();
             const auto block = clipboard.ItemFlavorData(item, uti);
             if (!block || block->Bytes().empty()) continue;

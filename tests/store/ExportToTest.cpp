@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "store/PastelloDB.h"
 #include "support/FolderLock.h"
@@ -229,3 +231,99 @@ TEST_F(ExportToTest, ExportWithoutAnOpenStoreIsAnException) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A store with two clippings in one project, each with a small flavor and one too large to
+// come inline, and the data files that an export of it writes.
+struct TwoClippings {
+    explicit TwoClippings(TestStore& store) {
+        const auto project = store.AddProject("P");
+        for (const char* name : {"a", "b"}) {
+            const auto clipping = store.AddClipping(project, name);
+            store.AddFlavor(clipping, "com.example.small", name);
+            store.AddFlavor(clipping, "com.example.large", big + name);
+        }
+    }
+    void ExpectWritten(const std::string& destination, const std::string& label) const {
+        for (const std::string name : {"a", "b"}) {
+            const std::string folder = destination + "/P.snipset/0" +
+                                       (name == "a" ? "1" : "2") + " (\"" + name + "\").snipping";
+            EXPECT_EQ(ListTree(folder),
+                      "01 ('', com.example.small).dat\n"
+                      "02 ('', com.example.large).dat\n"
+                      "properties.json\n")
+                << label;
+            EXPECT_EQ(ReadFile(folder + "/01 ('', com.example.small).dat"), name)
+                << label;
+            EXPECT_EQ(ReadFile(folder + "/02 ('', com.example.large).dat"),
+                      big + name)
+                << label;
+        }
+    }
+    const std::string big = std::string(300 * 1024, 'x');
+};
+
+}  // namespace
+
+// Tables that are views, or that have no row ids of their own, are read as they are.
+TEST(ExportToTables, ViewsAndTablesWithoutRowIdsExportEveryDataFile) {
+    const std::string kColumns =
+        "Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, ZTRANSACTION INTEGER, "
+        "ZCONTENTSTYPE VARCHAR, ZCONTENTS BLOB";
+    const struct {
+        const char* label;
+        std::string sql;
+    } cases[] = {
+        {"flavors in a view",
+         "ALTER TABLE ZPASTEBOARD RENAME TO ZFLAVORDATA; "
+         "CREATE VIEW ZPASTEBOARD AS SELECT * FROM ZFLAVORDATA"},
+        {"every table a view",
+         "ALTER TABLE ZPASTEBOARD RENAME TO F; CREATE VIEW ZPASTEBOARD AS SELECT * FROM F; "
+         "ALTER TABLE ZTRANSACTION RENAME TO T; CREATE VIEW ZTRANSACTION AS SELECT * FROM T; "
+         "ALTER TABLE ZPROJECT RENAME TO P; CREATE VIEW ZPROJECT AS SELECT * FROM P"},
+        {"flavors without row ids",
+         "CREATE TABLE F (" + kColumns + ") WITHOUT ROWID; INSERT INTO F SELECT * FROM "
+         "ZPASTEBOARD; DROP TABLE ZPASTEBOARD; ALTER TABLE F RENAME TO ZPASTEBOARD; "
+         "CREATE INDEX ZPASTEBOARD_ZTRANSACTION_INDEX ON ZPASTEBOARD (ZTRANSACTION)"},
+        {"flavors with a column called rowid", "ALTER TABLE ZPASTEBOARD ADD COLUMN rowid INTEGER"},
+    };
+    for (const auto& test : cases) {
+        TempFolder home, destination;
+        HomeOverride homeOverride{home.Path()};
+        TestStore store = TestStore::InHome(home.Path());
+        const TwoClippings clippings(store);
+        store.Execute(test.sql);
+        PastelloDB db;
+        std::string msg;
+        ASSERT_TRUE(db.Open(msg)) << msg;
+        EXPECT_TRUE(db.ExportTo(destination.Item(), msg)) << test.label << ": " << msg;
+        clippings.ExpectWritten(destination.Path(), test.label);
+    }
+}
+
+// An index that lacks rows hides neither clippings nor flavors, nor clippings from the count.
+TEST_F(ExportToTest, IndexesThatLackRowsLoseNothing) {
+    const TwoClippings clippings(store);
+    store.LoseIndexEntries("ZTRANSACTION_ZPROJECT_INDEX", "ZTRANSACTION", "ZPROJECT", "Z_PK = 1");
+    store.LoseIndexEntries("ZPASTEBOARD_ZTRANSACTION_INDEX", "ZPASTEBOARD", "ZTRANSACTION",
+                           "Z_PK = 1");
+    struct Total : ExportObserver {
+        void ExportProgressed(const ExportProgress& progress) override {
+            total = progress.clippingsTotal;
+        }
+        bool StopRequested() override { return false; }
+        std::int64_t total = 0;
+    } observer;
+    PastelloDB db;
+    ASSERT_TRUE(db.Open(msg)) << msg;
+    db.SetExportObserver(&observer);
+    EXPECT_TRUE(db.ExportTo(destination.Item(), msg)) << msg;
+    EXPECT_EQ(observer.total, 2);
+    clippings.ExpectWritten(destination.Path(), "damaged indexes");
+}

@@ -85,7 +85,9 @@ TEST(FlavorSelection, GivesThePlainStatementsRowsInItsOrderOnBothRoutes) {
                 ASSERT_TRUE(selected) << label;
                 EXPECT_EQ(Read(*selected), Read(*plain)) << label << ", key " << key;
             }
-            EXPECT_EQ(db->SQLSelect("SELECT * FROM temp.flavor_rows").IsNil(), indexed) << label;
+            // Whether or not the store has an index, the selection finds rows by its own.
+            EXPECT_FALSE(db->SQLSelect("SELECT * FROM temp.ZPASTEBOARD_by_ZTRANSACTION").IsNil())
+                << label;
         }
     }
 }

@@ -41,6 +41,17 @@ void TestStore::Execute(const std::string& sql) {
     }
 }
 
+void TestStore::LoseIndexEntries(const std::string& name, const std::string& table,
+                                 const std::string& columns, const std::string& kept) {
+    // A partial index holds only the kept rows; its declaration is then made that of a full
+    // one, which SQLite reads from the schema without rebuilding the index.
+    const std::string full = "CREATE INDEX " + name + " ON " + table + " (" + columns + ")";
+    Execute("DROP INDEX IF EXISTS " + name + "; " + full + " WHERE " + kept +
+            "; PRAGMA writable_schema=ON; UPDATE sqlite_schema SET sql='" + full +
+            "' WHERE type='index' AND name='" + name +
+            "'; PRAGMA writable_schema=OFF");
+}
+
 long long TestStore::Insert(const std::string& sql,
                             std::initializer_list<std::optional<std::string>> values) {
     sqlite3_stmt* statement = nullptr;

@@ -32,6 +32,14 @@ public:
     // Runs SQL of the test's own (schema changes, odd keys).
     void Execute(const std::string& sql);
 
+    // Damages the index `name` on `table` (`columns`) the way an interrupted copy can: it
+    // keeps the entries of the rows where `kept` holds and loses the others, while the
+    // schema still declares it whole. SQLite's integrity check then reports the rows missing
+    // from the index; its quick check does not. Call it last: this connection still sees the
+    // index as partial and keeps it so.
+    void LoseIndexEntries(const std::string& name, const std::string& table,
+                          const std::string& columns, const std::string& kept);
+
 private:
     long long Insert(const std::string& sql,
                      std::initializer_list<std::optional<std::string>> values);

@@ -64,7 +64,7 @@ TEST_F(WriteClipping, PlainTextGetsItsFileTheSystemsTranslationsAndTheProperties
               "    \"AppName\":\"TextEdit\"\n  },\n  \"type\":1\n}");
 }
 
-TEST_F(WriteClipping, OnlyTIFFOfTheImagesAndNoEmptyFlavorsAreWritten) {
+TEST_F(WriteClipping, WithTIFFOnlyTIFFOfTheImagesAndNoEmptyFlavorsAreWritten) {
     const auto clipping = Clipping();
     fixture.store.AddFlavor(clipping, "public.png", "\x89PNG");
     fixture.store.AddFlavor(clipping, "com.example.empty", "");
@@ -82,6 +82,25 @@ TEST_F(WriteClipping, OnlyTIFFOfTheImagesAndNoEmptyFlavorsAreWritten) {
               "02 ('', com.example.thing).dat\n"
               "properties.json\n");
     EXPECT_EQ(File("01 ('TIFF', public.tiff).tiff"), tiff);
+}
+
+// Without TIFF nothing stands for the picture: every image flavor is written, with its own
+// extension.
+TEST_F(WriteClipping, WithoutTIFFEveryImageFlavorIsWritten) {
+    const auto clipping = Clipping();
+    fixture.store.AddFlavor(clipping, "public.png", "\x89PNG");
+    fixture.store.AddFlavor(clipping, "public.jpeg", "\xFF\xD8");
+    fixture.store.AddFlavor(clipping, "com.compuserve.gif", "GIF89a");
+    fixture.store.AddFlavor(clipping, "com.apple.rjpeg", "\xFF\xD8r");
+    ASSERT_TRUE(Write(clipping));
+    EXPECT_EQ(ListTree(folder.Path()),
+              "01 ('PNGf', public.png).png\n"
+              "02 ('JPEG', public.jpeg).jpg\n"
+              "03 ('GIFf', com.compuserve.gif).gif\n"
+              "04 ('', com.apple.rjpeg).dat\n"
+              "properties.json\n");
+    EXPECT_EQ(File("01 ('PNGf', public.png).png"), "\x89PNG");
+    EXPECT_EQ(File("03 ('GIFf', com.compuserve.gif).gif"), "GIF89a");
 }
 
 TEST_F(WriteClipping, AFileURLBringsItsAliasRecordAndTypeTwo) {

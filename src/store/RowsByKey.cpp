@@ -1,0 +1,54 @@
+#include "store/RowsByKey.h"
+
+namespace store {
+
+using framework::RecordSet;
+using framework::Ref;
+
+RowsByKey::RowsByKey(Ref<framework::SQLiteDatabase> db, std::string table, std::string keyColumn,
+                     std::string plain, std::string ordinaryColumns)
+    : mDB(std::move(db)),
+      mTable(std::move(table)),
+      mKeyColumn(std::move(keyColumn)),
+      mPlain(std::move(plain)),
+      mOrdinaryColumns(std::move(ordinaryColumns)) {}
+
+bool RowsByKey::IsOrdinaryTable(framework::SQLiteDatabase& db, const std::string& table) {
+    const auto found = db.SQLSelect(
+        "SELECT count(*) AS found FROM pragma_table_list AS list "
+        "WHERE list.schema = 'main' AND list.name = '" +
+        table +
+        "' COLLATE NOCASE AND list.type = 'table' AND list.wr = 0 AND NOT EXISTS "
+        "(SELECT 1 FROM pragma_table_xinfo(list.name, 'main') AS info "
+        "WHERE info.name = 'rowid' COLLATE NOCASE)");
+    return found && found->Field("found")->IntegerValue() > 0;
+}
+
+const std::string& RowsByKey::Statement() {
+    if (!mStatement.empty()) return mStatement;
+    const bool ordinary = IsOrdinaryTable(*mDB, mTable);
+    const std::string from = "SELECT " + (ordinary ? mOrdinaryColumns : std::string("*")) +
+                             " FROM main." + mTable + " NOT INDEXED WHERE ";
+    const std::string rows = "temp." + mTable + "_by_" + mKeyColumn;
+    if (ordinary &&
+        mDB->SQLExecute("CREATE TEMP TABLE " + mTable + "_by_" + mKeyColumn +
+                        " AS SELECT CAST(" + mKeyColumn + " AS INTEGER) AS key, rowid AS row "
+                        "FROM main." + mTable + " NOT INDEXED; CREATE INDEX " + rows +
+                        "_index ON " + mTable + "_by_" + mKeyColumn + " (key, row)")) {
+        mStatement = from + "rowid IN (SELECT row FROM " + rows + " WHERE key=?1) AND " +
+                     mKeyColumn + "=?1 ORDER BY rowid";
+    } else {
+        mStatement = from + mKeyColumn + "=?1";
+    }
+    return mStatement;
+}
+
+Ref<RecordSet> RowsByKey::Select(std::int64_t key) {
+    if (auto rows = mDB->SQLSelect(Statement(), {key})) return rows;
+    auto rows = mDB->SQLSelect(mPlain, {key});
+    // The store cannot run the chosen statement: the plain one from now on.
+    if (rows) mStatement = mPlain;
+    return rows;
+}
+
+}  // namespace store
