@@ -27,18 +27,18 @@ bool RowsByKey::IsOrdinaryTable(framework::SQLiteDatabase& db, const std::string
 const std::string& RowsByKey::Statement() {
     if (!mStatement.empty()) return mStatement;
     const bool ordinary = IsOrdinaryTable(*mDB, mTable);
-    const std::string from = "SELECT " + (ordinary ? mOrdinaryColumns : std::string("*")) +
-                             " FROM main." + mTable + " NOT INDEXED WHERE ";
-    const std::string rows = "temp." + mTable + "_by_" + mKeyColumn;
-    if (ordinary &&
-        mDB->SQLExecute("CREATE TEMP TABLE " + mTable + "_by_" + mKeyColumn +
-                        " AS SELECT CAST(" + mKeyColumn + " AS INTEGER) AS key, rowid AS row "
-                        "FROM main." + mTable + " NOT INDEXED; CREATE INDEX " + rows +
-                        "_index ON " + mTable + "_by_" + mKeyColumn + " (key, row)")) {
-        mStatement = from + "rowid IN (SELECT row FROM " + rows + " WHERE key=?1) AND " +
+    const std::string select = "SELECT " + (ordinary ? mOrdinaryColumns : std::string("*")) +
+                               " FROM main." + mTable + " NOT INDEXED WHERE ";
+    const std::string copy = mTable + "_by_" + mKeyColumn;
+    const std::string makeCopy = "CREATE TEMP TABLE " + copy + " AS SELECT CAST(" + mKeyColumn +
+                                 " AS INTEGER) AS key, rowid AS row FROM main." + mTable +
+                                 " NOT INDEXED; CREATE INDEX temp." + copy + "_index ON " + copy +
+                                 " (key, row)";
+    if (ordinary && mDB->SQLExecute(makeCopy)) {
+        mStatement = select + "rowid IN (SELECT row FROM temp." + copy + " WHERE key=?1) AND " +
                      mKeyColumn + "=?1 ORDER BY rowid";
     } else {
-        mStatement = from + mKeyColumn + "=?1";
+        mStatement = select + mKeyColumn + "=?1";
     }
     return mStatement;
 }

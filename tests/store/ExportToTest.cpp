@@ -252,18 +252,15 @@ struct TwoClippings {
     }
     void ExpectWritten(const std::string& destination, const std::string& label) const {
         for (const std::string name : {"a", "b"}) {
-            const std::string folder = destination + "/P.snipset/0" +
-                                       (name == "a" ? "1" : "2") + " (\"" + name + "\").snipping";
+            const std::string folder = destination + "/P.snipset/0" + (name == "a" ? "1" : "2") +
+                                       " (\"" + name + "\").snipping";
             EXPECT_EQ(ListTree(folder),
                       "01 ('', com.example.small).dat\n"
                       "02 ('', com.example.large).dat\n"
                       "properties.json\n")
                 << label;
-            EXPECT_EQ(ReadFile(folder + "/01 ('', com.example.small).dat"), name)
-                << label;
-            EXPECT_EQ(ReadFile(folder + "/02 ('', com.example.large).dat"),
-                      big + name)
-                << label;
+            EXPECT_EQ(ReadFile(folder + "/01 ('', com.example.small).dat"), name) << label;
+            EXPECT_EQ(ReadFile(folder + "/02 ('', com.example.large).dat"), big + name) << label;
         }
     }
     const std::string big = std::string(300 * 1024, 'x');
@@ -288,9 +285,10 @@ TEST(ExportToTables, ViewsAndTablesWithoutRowIdsExportEveryDataFile) {
          "ALTER TABLE ZTRANSACTION RENAME TO T; CREATE VIEW ZTRANSACTION AS SELECT * FROM T; "
          "ALTER TABLE ZPROJECT RENAME TO P; CREATE VIEW ZPROJECT AS SELECT * FROM P"},
         {"flavors without row ids",
-         "CREATE TABLE F (" + kColumns + ") WITHOUT ROWID; INSERT INTO F SELECT * FROM "
-         "ZPASTEBOARD; DROP TABLE ZPASTEBOARD; ALTER TABLE F RENAME TO ZPASTEBOARD; "
-         "CREATE INDEX ZPASTEBOARD_ZTRANSACTION_INDEX ON ZPASTEBOARD (ZTRANSACTION)"},
+         "CREATE TABLE F (" + kColumns +
+             ") WITHOUT ROWID; INSERT INTO F SELECT * FROM "
+             "ZPASTEBOARD; DROP TABLE ZPASTEBOARD; ALTER TABLE F RENAME TO ZPASTEBOARD; "
+             "CREATE INDEX ZPASTEBOARD_ZTRANSACTION_INDEX ON ZPASTEBOARD (ZTRANSACTION)"},
         {"flavors with a column called rowid", "ALTER TABLE ZPASTEBOARD ADD COLUMN rowid INTEGER"},
     };
     for (const auto& test : cases) {

@@ -48,8 +48,7 @@ void TestStore::LoseIndexEntries(const std::string& name, const std::string& tab
     const std::string full = "CREATE INDEX " + name + " ON " + table + " (" + columns + ")";
     Execute("DROP INDEX IF EXISTS " + name + "; " + full + " WHERE " + kept +
             "; PRAGMA writable_schema=ON; UPDATE sqlite_schema SET sql='" + full +
-            "' WHERE type='index' AND name='" + name +
-            "'; PRAGMA writable_schema=OFF");
+            "' WHERE type='index' AND name='" + name + "'; PRAGMA writable_schema=OFF");
 }
 
 long long TestStore::Insert(const std::string& sql,
