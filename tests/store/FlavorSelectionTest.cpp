@@ -1,5 +1,6 @@
 // The flavors of a clipping are the rows, in the order, that the plain statement gives,
-// whether the store has its index of flavors by clipping or the selection makes its own.
+// whether or not the store has its index of flavors by clipping (the selection always finds
+// them by its own).
 
 #include <gtest/gtest.h>
 
@@ -92,8 +93,8 @@ TEST(FlavorSelection, GivesThePlainStatementsRowsInItsOrderOnBothRoutes) {
     }
 }
 
-// A ZPASTEBOARD whose rows have no row id: the plain statement, with its rows.
-TEST(FlavorSelection, FallsBackToThePlainStatement) {
+// A ZPASTEBOARD whose rows have no row id: the plain statement's rows, read without indexes.
+TEST(FlavorSelection, WithoutRowIdsGivesThePlainStatementsRows) {
     TempFolder temp;
     const std::string path = temp.Path() + "/store";
     {
