@@ -1,6 +1,22 @@
 #include "store/RowsByKey.h"
 
 namespace store {
+namespace {
+
+// Whether `table` of the store is an ordinary table: one with row ids that no column of its
+// own called "rowid" hides.
+bool IsOrdinaryTable(framework::SQLiteDatabase& db, const std::string& table) {
+    const auto found = db.SQLSelect(
+        "SELECT count(*) AS found FROM pragma_table_list AS list "
+        "WHERE list.schema = 'main' AND list.name = '" +
+        table +
+        "' COLLATE NOCASE AND list.type = 'table' AND list.wr = 0 AND NOT EXISTS "
+        "(SELECT 1 FROM pragma_table_xinfo(list.name, 'main') AS info "
+        "WHERE info.name = 'rowid' COLLATE NOCASE)");
+    return found && found->Field("found")->IntegerValue() > 0;
+}
+
+}  // namespace
 
 using framework::RecordSet;
 using framework::Ref;
@@ -12,17 +28,6 @@ RowsByKey::RowsByKey(Ref<framework::SQLiteDatabase> db, std::string table, std::
       mKeyColumn(std::move(keyColumn)),
       mPlain(std::move(plain)),
       mOrdinaryColumns(std::move(ordinaryColumns)) {}
-
-bool RowsByKey::IsOrdinaryTable(framework::SQLiteDatabase& db, const std::string& table) {
-    const auto found = db.SQLSelect(
-        "SELECT count(*) AS found FROM pragma_table_list AS list "
-        "WHERE list.schema = 'main' AND list.name = '" +
-        table +
-        "' COLLATE NOCASE AND list.type = 'table' AND list.wr = 0 AND NOT EXISTS "
-        "(SELECT 1 FROM pragma_table_xinfo(list.name, 'main') AS info "
-        "WHERE info.name = 'rowid' COLLATE NOCASE)");
-    return found && found->Field("found")->IntegerValue() > 0;
-}
 
 const std::string& RowsByKey::Statement() {
     if (!mStatement.empty()) return mStatement;

@@ -18,7 +18,7 @@
 //   the rows of the state the export reads. A store object runs one export.
 // - A table without row ids, a view, or an ordinary table whose copy cannot be made: every
 //   selection reads the table without its indexes (SQLite reads a view as its statement
-//   says).
+//   says). That reads the whole table for every key; the store's owner makes no such store.
 // - Where the chosen statement cannot run, the plain statement is run instead, with its
 //   outcome, and once it has run, from then on.
 
@@ -40,9 +40,6 @@ public:
 
     // The rows whose key column equals `key`; nothing when the statement fails.
     framework::Ref<framework::RecordSet> Select(std::int64_t key);
-
-    // Whether `table` of the store is an ordinary table (see above).
-    static bool IsOrdinaryTable(framework::SQLiteDatabase& db, const std::string& table);
 
 private:
     // The statement of this store, chosen on first use.
