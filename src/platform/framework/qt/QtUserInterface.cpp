@@ -154,11 +154,14 @@ private:
     // draws it: setting it for every step would cost the work more than the step itself.
     void RunEventsWhenDue() {
         if (mSinceEvents.isValid() && mSinceEvents.elapsed() < kEventGapMs) return;
-        // A bar of unknown length runs back and forth; QProgressDialog wants ints.
-        const int scale = mTotal > 0 ? 1000 : 0;
+        // The label first: setting the value of a modal dialog runs the event loop, which
+        // would draw the new bar beside the old label. The bar counts whole percents, rounded
+        // down as the work's own texts round them, so that it shows the label's percentage; a
+        // bar of unknown length runs back and forth.
+        mDialog.setLabelText(mText);
+        const int scale = mTotal > 0 ? 100 : 0;
         mDialog.setMaximum(scale);
         mDialog.setValue(mTotal > 0 ? static_cast<int>(mDone * scale / mTotal) : 0);
-        mDialog.setLabelText(mText);
         if (!mSinceEvents.isValid()) mDialog.show();  // once: Cancel hides it for good
         QCoreApplication::processEvents();
         mSinceEvents.start();
