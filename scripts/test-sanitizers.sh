@@ -10,6 +10,7 @@ flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-po
 werror=OFF
 [[ "${CI:-}" == true ]] && werror=ON
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPASTELLO_WARNINGS_AS_ERRORS=$werror \
+  -DPASTELLO_BUILD_TESTS=ON \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 cmake --build build-asan -j2

@@ -7,6 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+cmake --build build -j2 --target pastello-sample-store
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/pastello-sample.XXXXXX")
 store_folder="$tmp/home/Library/Application Support/Kestrion/Pastello"

@@ -21,8 +21,11 @@ std::string Footer() {
            std::string(store::schema::kDefaultLocation) +
            ").\n"
            "\n"
-           "Exit status: 0 success (and every outcome of the asking flow), 1 store missing or\n"
-           "unopenable or export failed, 2 usage error, 130 stopped by Ctrl+C.";
+           "Exit status with -o: 0 success, 1 store missing or unopenable, folder not made or\n"
+           "export failed, 2 usage error, 130 export stopped by Ctrl+C.\n"
+           "Without -o failures are shown instead: 0 after a finished or failed export, a missing\n"
+           "store or a cancelled chooser, 130 after the export was stopped (Cancel, closing the\n"
+           "window, Ctrl+C), 1 after an unexpected internal error.";
 }
 
 }  // namespace

@@ -45,17 +45,12 @@ std::string Size(std::uint64_t bytes) {
     return text;
 }
 
-// "1 clipping", "2 clippings".
-std::string Count(std::int64_t number, const std::string& noun) {
-    return std::to_string(number) + " " + noun + (number == 1 ? "" : "s");
-}
-
 std::string Summary(const ExportProgress& progress, const std::string& folder, double seconds) {
     char time[32];
     std::snprintf(time, sizeof time, "%.1f s", seconds);
-    return "Exported " + Count(progress.clippingsDone, "clipping") + " in " +
-           Count(progress.projectsDone, "project") + " (" +
-           Count(static_cast<std::int64_t>(progress.filesWritten), "file") + ", " +
+    return "Exported " + Counted(progress.clippingsDone, "clipping") + " in " +
+           Counted(progress.projectsDone, "project") + " (" +
+           Counted(static_cast<std::int64_t>(progress.filesWritten), "file") + ", " +
            Size(progress.bytesWritten) + ") to " + folder + " in " + time;
 }
 

@@ -46,6 +46,15 @@ private:
 
 }  // namespace
 
+std::string Counted(std::int64_t number, const std::string& noun) {
+    return std::to_string(number) + " " + noun + (number == 1 ? "" : "s");
+}
+
+std::string ExportOutcome::ExportedMessage(const std::string& folder) const {
+    return "Exported " + Counted(progress.clippingsDone, "clipping") + " in " +
+           Counted(progress.projectsDone, "project") + " to " + folder;
+}
+
 std::string ExportOutcome::StoppedMessage() const {
     return "Export stopped: " + std::to_string(progress.clippingsDone) + " of " +
            std::to_string(progress.clippingsTotal) + " clippings saved";

@@ -4,6 +4,7 @@
 // interface. During the export a stop signal only asks it to stop; it then ends after the
 // clipping it is writing, and the flow reports how far it got.
 
+#include <cstdint>
 #include <string>
 
 #include "platform/framework/FolderItem.h"
@@ -22,7 +23,12 @@ struct ExportOutcome {
 
     // "Export stopped: N of M clippings saved".
     std::string StoppedMessage() const;
+    // "Exported N clippings in M projects to FOLDER".
+    std::string ExportedMessage(const std::string& folder) const;
 };
+
+// "1 clipping", "2 clippings".
+std::string Counted(std::int64_t number, const std::string& noun);
 
 // Calls db.ExportTo(destination, msg), with progress unless `showProgress` is false. The
 // progress display has ended when it returns.

@@ -15,12 +15,22 @@ using framework::Alert;
 // Said under "... does not exist": the user's own home has no store, and one copied from
 // elsewhere is converted by naming it.
 constexpr const char* kCopiedStoreHint =
-    "To convert a store copied from another computer, open the store file with Pastello "
-    "Converter from the file manager, or run \"pastello-converter STORE\" in a terminal.";
+    "To convert a store copied from another computer, choose it with Choose a Store, open the "
+    "store file with Pastello Converter from the file manager, or run \"pastello-converter "
+    "STORE\" in a terminal.";
 
-Alert OpenFailure(const std::string& msg) {
-    const bool missing = msg.ends_with(" does not exist");
-    return {msg, Alert::Kind::Warning, missing ? kCopiedStoreHint : ""};
+// Tells why the store could not be opened. A missing store may be chosen instead: the store
+// file the user chose, or nothing when the run ends here.
+framework::Ref<framework::FolderItem> ReportOpenFailure(const std::string& msg) {
+    if (!msg.ends_with(" does not exist")) {
+        framework::MsgBox(Alert{msg, Alert::Kind::Warning});
+        return nullptr;
+    }
+    Alert missing{msg, Alert::Kind::Warning, kCopiedStoreHint};
+    missing.buttons = {"OK", "&Choose a Store..."};
+    if (framework::AskAlert(missing) != 1) return nullptr;
+    return framework::SelectFile(
+        {"Choose a Store", framework::HomeFolder(), {"Pastello stores (*.pl5)", "All files (*)"}});
 }
 
 // The export's failure text, with the file and the system's reason where a file operation
@@ -28,6 +38,17 @@ Alert OpenFailure(const std::string& msg) {
 Alert ExportFailure(const std::string& msg) {
     const auto failure = framework::FirstFileSystemFailure();
     return {"Export failed: " + msg, Alert::Kind::Warning, failure ? failure->Description() : ""};
+}
+
+// Says what was written where, and opens the folder for the user who asks.
+void ReportExported(const ExportOutcome& outcome, const framework::FolderItem& destination) {
+    Alert exported{outcome.ExportedMessage(destination.NativePath())};
+    exported.buttons = {"&Open Folder", "Close"};
+    exported.defaultButton = 1;
+    if (framework::CurrentUserInterface().ShowFinished(exported) != 0) return;
+    if (!framework::OpenWithDesktop(destination.NativePath()))
+        framework::MsgBox(Alert{"Can't open " + destination.NativePath() + " in the file manager",
+                                Alert::Kind::Warning});
 }
 
 }  // namespace
@@ -98,12 +119,19 @@ void Window1::Event_Open() {
         return;
     }
     PastelloDB db;
-    if (Options.store) db.SetStorePath(*Options.store);
+    // Whether the user named the store, on the command line (as the file manager's Open With
+    // does) or in the store chooser; a run on the default store ends silently.
+    bool named = Options.store.has_value();
+    if (named) db.SetStorePath(*Options.store);
     std::string msg;
-    if (!db.Open(msg)) {
-        framework::MsgBox(OpenFailure(msg));
-        framework::Quit(0);
-        return;
+    while (!db.Open(msg)) {
+        const auto chosen = ReportOpenFailure(msg);
+        if (!chosen) {
+            framework::Quit(0);
+            return;
+        }
+        named = true;
+        db.SetStorePath(chosen->NativePath());
     }
     framework::MsgBox("Now choose a folder where you want the Pastello clips saved to\u2026");
     const auto destination = framework::SelectFolder();
@@ -118,6 +146,10 @@ void Window1::Event_Open() {
         framework::Quit(kStoppedExitCode);
         return;
     }
-    if (!outcome.exported) framework::MsgBox(ExportFailure(msg));
+    if (!outcome.exported) {
+        framework::MsgBox(ExportFailure(msg));
+    } else if (named) {
+        ReportExported(outcome, *destination);
+    }
     framework::Quit(0);
 }

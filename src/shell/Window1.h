@@ -1,6 +1,7 @@
 #pragma once
 // The application's one window. It has no controls; opening it runs the whole conversion:
-// open the store, ask for a destination folder, export, report a failure, quit.
+// open the store (or one the user chooses when it is missing), ask for a destination folder,
+// export, say how it ended, quit.
 
 #include <memory>
 

@@ -23,6 +23,8 @@ namespace {
 const std::string kHint = "Try 'pastello-converter --help' for more information.\n";
 const std::string kDefaultMissing =
     "~/Library/Application Support/Kestrion/Pastello/Pastello.pl5 does not exist\n";
+// What the asking flow offers under a missing store.
+const std::string kChooseStore = "(Enter: OK, c: Choose a Store...)\n";
 
 class CommandLineTest : public ::testing::Test {
 protected:
@@ -152,7 +154,7 @@ TEST_F(CommandLineTest, OutputModeFailuresGoToStandardErrorWithStatus1) {
 TEST_F(CommandLineTest, TheAskingFlowNamesTheGivenStoreAndExportsIt) {
     const auto missing = Run({"missing.pl5"}, "\n");
     EXPECT_TRUE(missing.exited && missing.exitCode == 0) << Describe(missing);
-    EXPECT_EQ(missing.output, "missing.pl5 does not exist\n");
+    EXPECT_EQ(missing.output, "missing.pl5 does not exist\n" + kChooseStore);
 
     fs::create_directory(home() + "/a folder");
     const auto unopenable = Run({"a folder"}, "\n");
@@ -176,7 +178,7 @@ TEST_F(CommandLineTest, ADisplayThatDoesNotAnswerFallsBackToTheTerminal) {
     for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {"--terminal"}}) {
         const auto run = Run(arguments, "\n", stale);
         EXPECT_TRUE(run.exited && run.exitCode == 0) << Describe(run);
-        EXPECT_EQ(run.output, kDefaultMissing);
+        EXPECT_EQ(run.output, kDefaultMissing + kChooseStore);
         EXPECT_EQ(run.errors, "");
     }
 }

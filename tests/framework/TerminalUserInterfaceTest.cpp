@@ -90,6 +90,35 @@ TEST_F(TerminalTest, FolderChooserTakesPathsAsUsersTypeOrDropThem) {
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
 }
 
+TEST_F(TerminalTest, AButtonIsPressedByItsLetterOrCaptionAndAnyOtherLinePressesTheDefault) {
+    framework::Alert alert{"Gone"};
+    alert.buttons = {"&Open Folder", "Close"};
+    alert.defaultButton = 1;
+    const std::vector<std::pair<std::string, std::size_t>> cases = {
+        {"o", 0}, {"O", 0}, {"Open Folder", 0}, {"", 1}, {"Close", 1}, {"x", 1}, {"of", 1},
+    };
+    for (const auto& [typed, pressed] : cases) {
+        output.str("");
+        auto ui = WithInput(typed + "\n");
+        EXPECT_EQ(ui.AskAlert(alert), pressed) << typed;
+        EXPECT_EQ(output.str(), "Gone\n(o: Open Folder, Enter: Close)\n");
+    }
+    output.str("");
+    auto ui = WithInput("");
+    EXPECT_EQ(ui.AskAlert(alert), 1u);  // the end of input
+}
+
+TEST_F(TerminalTest, FileChooserTakesAFileAndRefusesAFolder) {
+    TempFolder temp;
+    testing_support::WriteFile(temp.Path() + "/store.pl5", "x");
+    auto ui = WithInput(temp.Path() + "\n'" + temp.Path() + "/store.pl5'\n\n");
+    const auto chosen = ui.SelectFile({"Choose a Store", nullptr, {"Pastello stores (*.pl5)"}});
+    ASSERT_FALSE(chosen.IsNil());
+    EXPECT_EQ(chosen->NativePath(), std::filesystem::canonical(temp.Path() + "/store.pl5"));
+    EXPECT_TRUE(ui.SelectFile({}).IsNil());
+    EXPECT_EQ(output.str(), "File: Not a file: " + temp.Path() + "\nFile: File: ");
+}
+
 TEST_F(TerminalTest, EndOfInputCancelsTheChooser) {
     auto ui = WithInput(std::string("/tmp\0x\n", 7));
     EXPECT_TRUE(ui.SelectFolder().IsNil());

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -75,6 +76,7 @@ TEST_F(QtExportWindowTest, TheEventLoopRunsThroughoutAnExportAndTheProgressDialo
     // What a repeating timer saw of the progress dialog each time it fired.
     std::vector<int> valuesSeen;
     std::vector<std::string> labelsSeen;
+    std::vector<std::string> percentsApart;
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         for (auto* dialog : QApplication::topLevelWidgets()) {
@@ -82,6 +84,11 @@ TEST_F(QtExportWindowTest, TheEventLoopRunsThroughoutAnExportAndTheProgressDialo
             if (!progress || !progress->isVisible()) continue;
             valuesSeen.push_back(progress->value() * 1000 / std::max(progress->maximum(), 1));
             labelsSeen.push_back(progress->labelText().toStdString());
+            // The bar's percentage is the label's.
+            const QString percent = progress->findChild<QProgressBar*>()->text();
+            if (!progress->labelText().contains("(" + percent + ")"))
+                percentsApart.push_back(progress->labelText().toStdString() + " beside " +
+                                        percent.toStdString());
         }
     });
     ticker.start(1);
@@ -96,6 +103,7 @@ TEST_F(QtExportWindowTest, TheEventLoopRunsThroughoutAnExportAndTheProgressDialo
               std::string::npos)
         << labelsSeen.back();
     EXPECT_NE(labelsSeen.back().find(", project \""), std::string::npos) << labelsSeen.back();
+    EXPECT_EQ(percentsApart, std::vector<std::string>{});
 }
 
 TEST_F(QtExportWindowTest, CancelOrClosingTheWindowStopsAfterAClippingWithOneMessage) {

@@ -4,12 +4,17 @@
 #include <QApplication>
 #include <QColor>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPalette>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -232,6 +237,83 @@ TEST(QtDialogs, ACancelledFolderChooserGivesNothing) {
     EXPECT_EQ(RunWindow(window), 0);
     EXPECT_EQ(user.folderChoosers, 1);
     EXPECT_TRUE(gotNothing);
+}
+
+// Each round of a box with buttons of its own: its buttons' captions, the default one's, and
+// how the user answered.
+TEST(QtDialogs, AnAlertsOwnButtonsAnswerByIndexAndClosingTheBoxAnswersTheDefault) {
+    framework::Alert alert{"Exported 2 clippings in 1 project to /out"};
+    alert.buttons = {"&Open Folder", "Close"};
+    alert.defaultButton = 1;
+    std::vector<std::size_t> answers;
+    ScriptedWindow window([&] {
+        for (int round = 0; round < 3; ++round) answers.push_back(framework::AskAlert(alert));
+        framework::Quit(0);
+    });
+    QStringList captions;
+    QString defaultCaption;
+    int round = 0;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        switch (round++) {
+            case 0:
+                for (auto* button : box->buttons()) captions.push_back(button->text());
+                defaultCaption = box->defaultButton()->text();
+                for (auto* button : box->buttons())
+                    if (button->text() == "&Open Folder") button->click();
+                break;
+            case 1: QTest::keyClick(box, Qt::Key_Escape); break;
+            default: box->close();
+        }
+    });
+    user.start(10);
+
+    EXPECT_EQ(RunWindow(window), 0);
+    captions.sort();
+    EXPECT_EQ(captions, (QStringList{"&Open Folder", "Close"}));
+    EXPECT_EQ(defaultCaption, "Close");
+    EXPECT_EQ(answers, (std::vector<std::size_t>{0, 1, 1}));
+}
+
+TEST(QtDialogs, TheFileChooserStartsWhereAskedShowsTheFiltersAndGivesTheFile) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString store = folder.path() + "/Copied store.pl5";
+    QFile(store).open(QIODevice::WriteOnly);
+    const framework::FileChoice choice{
+        "Choose a Store",
+        framework::Ref<framework::FolderItem>::Make(folder.path().toStdString()),
+        {"Pastello stores (*.pl5)", "All files (*)"}};
+    std::string chosen;
+    ScriptedWindow window([&] {
+        const auto item = framework::SelectFile(choice);
+        chosen = item ? item->NativePath() : "(none)";
+        framework::Quit(0);
+    });
+    QString title, directory;
+    QStringList filters;
+    bool filesOnly = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!chooser) return;
+        title = chooser->windowTitle();
+        directory = chooser->directory().absolutePath();
+        filters = chooser->nameFilters();
+        filesOnly = chooser->fileMode() == QFileDialog::ExistingFile;
+        chooser->selectFile(store);
+        static_cast<QDialog*>(chooser)->accept();
+    });
+    user.start(10);
+
+    EXPECT_EQ(RunWindow(window), 0);
+    EXPECT_TRUE(title.startsWith("Choose a Store")) << title.toStdString();
+    EXPECT_EQ(directory, folder.path());
+    EXPECT_EQ(filters, (QStringList{"Pastello stores (*.pl5)", "All files (*)"}));
+    EXPECT_TRUE(filesOnly);
+    EXPECT_EQ(chosen, store.toStdString());
 }
 
 }  // namespace

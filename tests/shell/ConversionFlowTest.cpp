@@ -25,8 +25,9 @@ namespace {
 
 const std::string kChoose =
     "message: Now choose a folder where you want the Pastello clips saved to\u2026";
-const std::string kMissing =
-    "message: ~/Library/Application Support/Kestrion/Pastello/Pastello.pl5 does not exist";
+const std::string kMissingText =
+    "~/Library/Application Support/Kestrion/Pastello/Pastello.pl5 does not exist";
+const std::string kMissing = "ask: " + kMissingText + " [OK|&Choose a Store...]";
 
 class ConversionFlowTest : public ::testing::Test {
 protected:
@@ -46,6 +47,70 @@ protected:
 TEST_F(ConversionFlowTest, WithoutAStoreTheOnlyMessageSaysSo) {
     EXPECT_EQ(App::Main(), 0);
     EXPECT_EQ(ui->Events, (std::vector<std::string>{kMissing, "quit 0"}));
+}
+
+// A missing store may be chosen in its place; the flow then runs on it as on a named store.
+TEST_F(ConversionFlowTest, AMissingStoreIsChosenAndExported) {
+    TempFolder copies;
+    const std::string copy = copies.Path() + "/Copied store.pl5";
+    {
+        TestStore store(copy);
+        const auto work = store.AddProject("Work");
+        store.AddClipping(work, "Notes");
+        store.AddClipping(work, "List");
+    }
+    ui->ButtonAnswers = {"&Choose a Store..."};
+    ui->FileAnswers.push_back(framework::Ref<framework::FolderItem>::Make(copy));
+    ui->FolderAnswers.push_back(destination.Item());
+    EXPECT_EQ(App::Main(), 0);
+    EXPECT_EQ(ui->Events,
+              (std::vector<std::string>{kMissing, "choose file", kChoose, "choose folder",
+                                        "finished: Exported 2 clippings in 1 project to " +
+                                            destination.Path() + " [&Open Folder|Close]",
+                                        "quit 0"}));
+    ASSERT_EQ(ui->FileChoices.size(), 1u);
+    EXPECT_EQ(ui->FileChoices[0].start->NativePath(), home.Path());
+    EXPECT_EQ(ui->FileChoices[0].filters.front(), "Pastello stores (*.pl5)");
+    EXPECT_EQ(ListTree(destination.Path(), 1), "Work.snipset/\n");
+}
+
+// Cancelling the store chooser ends the run as OK does; a chosen file that is no store is
+// reported as a named one is, and ends the run.
+TEST_F(ConversionFlowTest, AStoreChoiceThatLeadsNowhereEndsTheRun) {
+    ui->ButtonAnswers = {"&Choose a Store..."};
+    EXPECT_EQ(App::Main(), 0);
+    EXPECT_EQ(ui->Events, (std::vector<std::string>{kMissing, "choose file", "quit 0"}));
+
+    ui->Events.clear();
+    ui->ButtonAnswers = {"&Choose a Store..."};
+    testing_support::WriteFile(home.Path() + "/notes.pl5", "not a database");
+    ui->FileAnswers.push_back(
+        framework::Ref<framework::FolderItem>::Make(home.Path() + "/notes.pl5"));
+    ui->FolderAnswers.push_back(destination.Item());
+    EXPECT_EQ(App::Main(), 0);
+    EXPECT_EQ(ui->Events.at(1), "choose file");
+    EXPECT_EQ(ui->Events.back(), "quit 0");
+    EXPECT_EQ(ListTree(destination.Path()), "");
+}
+
+// The user who named the store hears how the export went, and may look at the folder.
+TEST_F(ConversionFlowTest, ANamedStoreEndsWithWhatWasExportedAndOpensTheFolder) {
+    StoreWithOneClipping();
+    CommandLine named;
+    named.store = TestStore::PathInHome(home.Path());
+    const std::string finished = "finished: Exported 1 clipping in 1 project to " +
+                                 destination.Path() + " [&Open Folder|Close]";
+
+    ui->FolderAnswers.push_back(destination.Item());
+    EXPECT_EQ(App::Run(named), 0);
+    EXPECT_EQ(ui->Events, (std::vector<std::string>{kChoose, "choose folder", finished, "quit 0"}));
+
+    ui->Events.clear();
+    ui->FolderAnswers.push_back(destination.Item());
+    ui->ButtonAnswers = {"&Open Folder"};
+    EXPECT_EQ(App::Run(named), 0);
+    EXPECT_EQ(ui->Events, (std::vector<std::string>{kChoose, "choose folder", finished,
+                                                    "open " + destination.Path(), "quit 0"}));
 }
 
 TEST_F(ConversionFlowTest, CancellingTheChooserEndsSilently) {
@@ -110,7 +175,7 @@ TEST(ProgramTest, RunsInTheTerminal) {
 
     auto run = RunProgram(home.Path(), work.Path(), "\n");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.output, kMissing.substr(9) + "\n");
+    EXPECT_EQ(run.output, kMissingText + "\n(Enter: OK, c: Choose a Store...)\n");
 
     {
         TestStore store = TestStore::InHome(home.Path());

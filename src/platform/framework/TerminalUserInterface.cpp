@@ -2,20 +2,25 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace framework {
 namespace {
 
-// The absolute, resolved path of an existing folder, or nothing.
-Ref<FolderItem> ExistingFolder(const std::string& path) {
+// The absolute, resolved path of an existing folder (or, with `folder` false, of an existing
+// item that is not a folder), or nothing.
+Ref<FolderItem> ExistingItem(const std::string& path, bool folder) {
     if (path.find('\0') != std::string::npos) return nullptr;
     std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
                                                          std::free);
     struct stat info;
-    if (!resolved || ::stat(resolved.get(), &info) != 0 || !S_ISDIR(info.st_mode)) return nullptr;
+    if (!resolved || ::stat(resolved.get(), &info) != 0 || S_ISDIR(info.st_mode) != folder)
+        return nullptr;
     return Ref<FolderItem>::Make(resolved.get());
 }
 
@@ -33,6 +38,21 @@ std::string TypedPath(const std::string& line) {
     return path;
 }
 
+// A caption without its mnemonic mark; the mnemonic letter, in lower case, in `key`.
+std::string Plain(const std::string& caption, char& key) {
+    std::string plain;
+    key = 0;
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&' && i + 1 < caption.size()) {
+            ++i;
+            if (caption[i] != '&')
+                key = static_cast<char>(std::tolower(static_cast<unsigned char>(caption[i])));
+        }
+        plain += caption[i];
+    }
+    return plain;
+}
+
 }  // namespace
 
 int TerminalUserInterface::Run(Application&, Window& window) {
@@ -47,14 +67,48 @@ void TerminalUserInterface::ShowMessage(const std::string& text) {
     std::getline(mInput, line);
 }
 
-Ref<FolderItem> TerminalUserInterface::SelectFolder() {
+std::size_t TerminalUserInterface::AskAlert(const Alert& alert) {
+    if (alert.buttons.size() < 2) {
+        ShowMessage(alert.text);
+        return alert.defaultButton;
+    }
+    mProgress.Clear();
+    mOutput << alert.text << std::endl;
+    // "(Enter: OK, c: Choose a Store...)": the default button answers any other line.
+    std::vector<std::pair<char, std::string>> keys;
+    std::string choices;
+    for (std::size_t i = 0; i < alert.buttons.size(); ++i) {
+        char key;
+        const std::string caption = Plain(alert.buttons[i], key);
+        keys.emplace_back(key, caption);
+        const std::string name = i == alert.defaultButton ? "Enter" : std::string(1, key);
+        choices += (choices.empty() ? "(" : ", ") + name + ": " + caption;
+    }
+    mOutput << choices << ")" << std::endl;
+    std::string line;
+    std::getline(mInput, line);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const bool byKey = keys[i].first != 0 && line.size() == 1 &&
+                           std::tolower(static_cast<unsigned char>(line[0])) == keys[i].first;
+        if (i != alert.defaultButton && (byKey || line == keys[i].second)) return i;
+    }
+    return alert.defaultButton;
+}
+
+Ref<FolderItem> TerminalUserInterface::SelectFolder() { return AskPath("Folder", true); }
+
+Ref<FolderItem> TerminalUserInterface::SelectFile(const FileChoice&) {
+    return AskPath("File", false);
+}
+
+Ref<FolderItem> TerminalUserInterface::AskPath(const std::string& kind, bool folder) {
     mProgress.Clear();
     for (;;) {
-        mOutput << "Folder: " << std::flush;
+        mOutput << kind << ": " << std::flush;
         std::string line;
         if (!std::getline(mInput, line) || line.empty()) return nullptr;
-        if (auto folder = ExistingFolder(TypedPath(line))) return folder;
-        mOutput << "Not a folder: " << line << std::endl;
+        if (auto item = ExistingItem(TypedPath(line), folder)) return item;
+        mOutput << (folder ? "Not a folder: " : "Not a file: ") << line << std::endl;
     }
 }
 

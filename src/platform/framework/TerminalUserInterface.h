@@ -9,7 +9,11 @@
 //   quotes around the path, single or double, is removed, with the blanks after it: a file
 //   manager's drag and drop pastes a path that way. A path that is not an existing folder
 //   (a link to one counts as one) is refused with a short message and asked for again. The
-//   chosen folder is given by its resolved absolute path.
+//   chosen folder is given by its resolved absolute path. The file chooser is the same, with
+//   the prompt "File: ", for an existing file that is not a folder; it offers every file.
+// - A message box with buttons of its own lists them after its text, as "(Enter: OK,
+//   c: Choose a Store...)": a line of a button's mnemonic letter or caption presses it, any
+//   other line the default one. ShowFinished shows nothing: the program ends quietly.
 // - Progress is one line on standard error while it is a terminal (TerminalProgressLine),
 //   wiped before a message or the folder prompt; nothing else shows it.
 // - There is no window on screen and so nothing for an event loop to wait for: Run shows
@@ -31,12 +35,18 @@ public:
 
     int Run(Application& app, Window& window) override;
     void ShowMessage(const std::string& text) override;
+    std::size_t AskAlert(const Alert& alert) override;
     Ref<FolderItem> SelectFolder() override;
+    Ref<FolderItem> SelectFile(const FileChoice& choice) override;
     void Quit(int exitCode) override { mExitCode = exitCode; }
     void ShowProgress(const std::string& text, std::int64_t done, std::int64_t total) override;
     void EndProgress() override { mProgress.Clear(); }
 
 private:
+    // Asks for the path of an existing folder, or of a file, until one is typed or the user
+    // cancels; `kind` is the prompt.
+    Ref<FolderItem> AskPath(const std::string& kind, bool folder);
+
     std::istream& mInput;
     std::ostream& mOutput;
     TerminalProgressLine mProgress;

@@ -21,7 +21,13 @@ std::shared_ptr<MenuItem> MenuItem::Child(const std::string& name) const {
 }
 
 void UserInterface::ShowAlert(const Alert& alert) { ShowMessage(alert.text); }
+std::size_t UserInterface::AskAlert(const Alert& alert) {
+    ShowAlert(alert);
+    return alert.defaultButton;
+}
+Ref<FolderItem> UserInterface::SelectFile(const FileChoice&) { return nullptr; }
 void UserInterface::ShowStopped(const Alert& alert) { std::cerr << alert.text << std::endl; }
+std::size_t UserInterface::ShowFinished(const Alert& alert) { return alert.defaultButton; }
 void UserInterface::ShowProgress(const std::string&, std::int64_t, std::int64_t) {}
 void UserInterface::EndProgress() {}
 bool UserInterface::CancelRequested() { return false; }
@@ -47,7 +53,11 @@ int RunApplication(Application& app, Window& window) {
 
 void MsgBox(const std::string& text) { CurrentUserInterface().ShowMessage(text); }
 void MsgBox(const Alert& alert) { CurrentUserInterface().ShowAlert(alert); }
+std::size_t AskAlert(const Alert& alert) { return CurrentUserInterface().AskAlert(alert); }
 Ref<FolderItem> SelectFolder() { return CurrentUserInterface().SelectFolder(); }
+Ref<FolderItem> SelectFile(const FileChoice& choice) {
+    return CurrentUserInterface().SelectFile(choice);
+}
 void Quit(int exitCode) { CurrentUserInterface().Quit(exitCode); }
 bool OpenWithDesktop(const std::string& path) {
     return CurrentUserInterface().OpenWithDesktop(path);

@@ -4,6 +4,7 @@
 // a back end (Qt 6 Widgets with a display, the terminal without one, a scripted one in
 // tests) shows them and runs the event loop. The system never knows which back end runs.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -85,8 +86,8 @@ public:
 };
 
 // A message box with more to it than its text: an icon that tells what kind of message it
-// is, and an informative text shown under the text. A back end without either shows the
-// text alone, as a plain message.
+// is, an informative text shown under the text, and buttons of its own. A back end without
+// icons or informative texts shows the text alone, as a plain message.
 struct Alert {
     enum class Kind { Information, Warning };
     Alert(std::string text_, Kind kind_ = Kind::Information, std::string details_ = {})
@@ -95,6 +96,21 @@ struct Alert {
     std::string text;
     Kind kind;
     std::string details;  // the informative text; empty for none
+    // The captions of the buttons, in order, "&" before the mnemonic as in menus ("&Choose a
+    // Store..."); none is a single "OK". Only UserInterface::AskAlert and ShowFinished offer
+    // them.
+    std::vector<std::string> buttons;
+    // The button that Return presses; closing the box or Escape answers it too.
+    std::size_t defaultButton = 0;
+};
+
+// What a file chooser offers: its title, the folder it starts in (the working directory when
+// none), and the kinds of files it shows, as "Pastello stores (*.pl5)", the first one shown
+// first; none shows every file.
+struct FileChoice {
+    std::string title;
+    Ref<FolderItem> start;
+    std::vector<std::string> filters;
 };
 
 class UserInterface {
@@ -107,12 +123,23 @@ public:
     virtual void ShowMessage(const std::string& text) = 0;
     // Modal, as ShowMessage; by default it is ShowMessage of the alert's text.
     virtual void ShowAlert(const Alert& alert);
+    // Modal, as ShowAlert, with the alert's buttons; returns the index of the one the user
+    // pressed. By default it is ShowAlert, answered by the default button.
+    virtual std::size_t AskAlert(const Alert& alert);
     // Modal, folders only; nothing when the user cancels.
     virtual Ref<FolderItem> SelectFolder() = 0;
+    // Modal, an existing file that is not a folder; nothing when the user cancels, and by
+    // default, where there is no way to choose one.
+    virtual Ref<FolderItem> SelectFile(const FileChoice& choice);
     // Tells the user how work ended that the user stopped, needing no answer, since the
     // program ends after it: a window shows it as ShowAlert does; by default the text goes to
     // standard error, as a terminal program's last words.
     virtual void ShowStopped(const Alert& alert);
+    // Tells the user that work they asked for went well, since the program ends after it, and
+    // returns the button pressed: a window shows it as AskAlert does; by default nothing
+    // shows and the default button is the answer, as a terminal program that did its job ends
+    // quietly.
+    virtual std::size_t ShowFinished(const Alert& alert);
     // Asks the event loop to end with this exit code; the caller returns normally.
     virtual void Quit(int exitCode) = 0;
 
@@ -142,7 +169,9 @@ int RunApplication(Application& app, Window& window);
 
 void MsgBox(const std::string& text);
 void MsgBox(const Alert& alert);
+std::size_t AskAlert(const Alert& alert);
 Ref<FolderItem> SelectFolder();
+Ref<FolderItem> SelectFile(const FileChoice& choice);
 void Quit(int exitCode);
 bool OpenWithDesktop(const std::string& path);
 

@@ -15,13 +15,16 @@
 #include <QMessageBox>
 #include <QPalette>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace framework {
 namespace {
@@ -104,6 +107,16 @@ QMessageBox::Icon IconOf(Alert::Kind kind) {
     return kind == Alert::Kind::Warning ? QMessageBox::Warning : QMessageBox::Information;
 }
 
+// Runs a chooser as Qt's own (the same on every desktop, and it takes a typed path); the chosen
+// item by its native path, or nothing.
+Ref<FolderItem> Chosen(QFileDialog& dialog) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted) return nullptr;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty()) return nullptr;
+    return Ref<FolderItem>::Make(QFile::encodeName(chosen.first()).toStdString());
+}
+
 }  // namespace
 
 // The progress dialog of work in progress, and whether the user asked to stop the work: by
@@ -141,11 +154,14 @@ private:
     // draws it: setting it for every step would cost the work more than the step itself.
     void RunEventsWhenDue() {
         if (mSinceEvents.isValid() && mSinceEvents.elapsed() < kEventGapMs) return;
-        // A bar of unknown length runs back and forth; QProgressDialog wants ints.
-        const int scale = mTotal > 0 ? 1000 : 0;
+        // The label first: setting the value of a modal dialog runs the event loop, which
+        // would draw the new bar beside the old label. The bar counts whole percents, rounded
+        // down as the work's own texts round them, so that it shows the label's percentage; a
+        // bar of unknown length runs back and forth.
+        mDialog.setLabelText(mText);
+        const int scale = mTotal > 0 ? 100 : 0;
         mDialog.setMaximum(scale);
         mDialog.setValue(mTotal > 0 ? static_cast<int>(mDone * scale / mTotal) : 0);
-        mDialog.setLabelText(mText);
         if (!mSinceEvents.isValid()) mDialog.show();  // once: Cancel hides it for good
         QCoreApplication::processEvents();
         mSinceEvents.start();
@@ -228,12 +244,14 @@ int QtUserInterface::Run(Application& app, Window& window) {
 
 void QtUserInterface::ShowMessage(const std::string& text) { ShowAlert(Alert{text}); }
 
-void QtUserInterface::ShowAlert(const Alert& alert) {
+void QtUserInterface::ShowAlert(const Alert& alert) { AskAlert(alert); }
+
+std::size_t QtUserInterface::AskAlert(const Alert& alert) {
     // With the window as its parent, the box is centred on it.
     // Titled with the application's name, which a window without a title only shows; tools
     // that look windows up by their plain title (WM_NAME) find it.
     QMessageBox box(IconOf(alert.kind), QGuiApplication::applicationDisplayName(),
-                    ToQString(alert.text), QMessageBox::Ok, mWindow);
+                    ToQString(alert.text), QMessageBox::NoButton, mWindow);
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);  // a name from the store is not markup
     // The informative text's format is guessed from the text; as markup made from plain
@@ -241,7 +259,24 @@ void QtUserInterface::ShowAlert(const Alert& alert) {
     if (!alert.details.empty())
         box.setInformativeText(
             Qt::convertFromPlainText(ToQString(alert.details), Qt::WhiteSpaceNormal));
+    std::vector<QPushButton*> buttons;
+    if (alert.buttons.empty()) {
+        buttons.push_back(box.addButton(QMessageBox::Ok));
+    } else {
+        // The default button sits where the desktop puts the answer to the box; the others
+        // beside it, where it puts further actions.
+        for (std::size_t i = 0; i < alert.buttons.size(); ++i)
+            buttons.push_back(box.addButton(
+                ToQString(alert.buttons[i]),
+                i == alert.defaultButton ? QMessageBox::AcceptRole : QMessageBox::ActionRole));
+    }
+    const std::size_t fallback = std::min(alert.defaultButton, buttons.size() - 1);
+    box.setDefaultButton(buttons[fallback]);
+    box.setEscapeButton(buttons[fallback]);
     box.exec();
+    const auto pressed = std::find(buttons.begin(), buttons.end(), box.clickedButton());
+    return pressed == buttons.end() ? fallback
+                                    : static_cast<std::size_t>(pressed - buttons.begin());
 }
 
 Ref<FolderItem> QtUserInterface::SelectFolder() {
@@ -249,11 +284,18 @@ Ref<FolderItem> QtUserInterface::SelectFolder() {
     QFileDialog dialog(mWindow, QStringLiteral("Choose a Folder"), QDir::currentPath());
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (dialog.exec() != QDialog::Accepted) return nullptr;
-    const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty()) return nullptr;
-    return Ref<FolderItem>::Make(QFile::encodeName(chosen.first()).toStdString());
+    return Chosen(dialog);
+}
+
+Ref<FolderItem> QtUserInterface::SelectFile(const FileChoice& choice) {
+    const QString start =
+        choice.start ? QFile::decodeName(choice.start->NativePath().c_str()) : QDir::currentPath();
+    QFileDialog dialog(mWindow, ToQString(choice.title), start);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    QStringList filters;
+    for (const auto& filter : choice.filters) filters.push_back(ToQString(filter));
+    if (!filters.isEmpty()) dialog.setNameFilters(filters);
+    return Chosen(dialog);
 }
 
 void QtUserInterface::Quit(int exitCode) { QCoreApplication::exit(exitCode); }

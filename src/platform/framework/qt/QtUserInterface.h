@@ -34,9 +34,12 @@
 // application object. They are application-modal and centred on the window. The message box
 // shows its text, and an alert's informative text, as plain text, whatever markup it may seem
 // to hold; a plain message and an information alert carry the information icon, a warning the
-// warning icon. The folder chooser, "Choose a Folder", is Qt's own (the same on every desktop,
-// and it takes a typed path), shows folders only, starts in the working directory and gives the
-// chosen folder by its native path.
+// warning icon. An alert's own buttons show with their mnemonics (Alt and the letter); the
+// default one is where the desktop puts a box's answer, the others beside it, and closing the
+// box answers the default one. ShowFinished shows its alert as AskAlert does. The choosers are
+// Qt's own (the same on every desktop, and they take a typed path) and give the chosen item
+// by its native path: the folder chooser, "Choose a Folder", shows folders only and starts in
+// the working directory; the file chooser shows the choice's title, filters and start folder.
 //
 // Progress: the open handler's long work runs on the main thread, where the event loop is.
 // From the first ShowProgress to EndProgress a window-modal progress dialog, "Exporting", stands
@@ -67,7 +70,10 @@ public:
     Ref<FolderItem> SelectFolder() override;
     void Quit(int exitCode) override;
     void ShowAlert(const Alert& alert) override;
+    std::size_t AskAlert(const Alert& alert) override;
+    Ref<FolderItem> SelectFile(const FileChoice& choice) override;
     void ShowStopped(const Alert& alert) override { ShowAlert(alert); }
+    std::size_t ShowFinished(const Alert& alert) override { return AskAlert(alert); }
     void ShowProgress(const std::string& text, std::int64_t done, std::int64_t total) override;
     void EndProgress() override;
     bool CancelRequested() override;
