@@ -35,10 +35,13 @@ struct Clipping {
     std::vector<ClippingFile> files;         // every file but properties.json, in name order
 };
 
+// Raises framework::IOException, naming the path and the reason, when `root` is missing, is
+// not a folder, cannot be listed, or holds no ".snipset" folder.
+void CheckExportFolder(const std::filesystem::path& root);
+
 // Calls `each` once per clipping, in project name order and then number order, reading one
-// clipping folder at a time. Returns the number of clipping folders skipped. Raises
-// framework::IOException, naming the path and the reason, when `root` is missing, is not a
-// folder, cannot be listed, or holds no ".snipset" folder.
+// clipping folder at a time. Returns the number of clipping folders skipped. Raises what
+// CheckExportFolder raises, before it calls `each`.
 std::size_t ForEachClipping(const std::filesystem::path& root,
                             const std::function<void(const Clipping&)>& each);
 
