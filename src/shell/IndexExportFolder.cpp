@@ -5,6 +5,7 @@
 
 #include "archive/WriteIndex.h"
 #include "platform/framework/RuntimeException.h"
+#include "platform/framework/UserInterface.h"
 
 namespace {
 
@@ -31,4 +32,21 @@ int IndexExportFolder(const std::string& folder, bool quiet) {
         std::cerr << "Index failed: " << error.Message() << std::endl;
         return 1;
     }
+}
+
+void IndexChosenExportFolder() {
+    const auto folder = framework::SelectFolder();
+    if (!folder) return;
+    try {
+        archive::WriteIndex(folder->NativePath());
+    } catch (const framework::RuntimeException& error) {
+        framework::MsgBox(
+            framework::Alert{"Index failed: " + error.Message(), framework::Alert::Kind::Warning});
+        return;
+    }
+    const std::string page = (std::filesystem::path(folder->NativePath()) / "index.html").string();
+    if (!framework::OpenWithDesktop(page))
+        framework::MsgBox(
+            framework::Alert{"The index is written, but no browser opened it: " + page,
+                             framework::Alert::Kind::Warning});
 }
