@@ -17,12 +17,20 @@ std::string Footer() {
            "and one .snipping folder per clipping. Without -o it asks for the destination folder,\n"
            "in a window when a display is available, else in the terminal.\n"
            "\n"
+           "The index of an export folder lists every clipping with its project, name,\n"
+           "application, date, files and text: clippings.jsonl, clippings.csv, and index.html,\n"
+           "a page to browse and search them offline. --index writes it after an export with\n"
+           "-o; 'pastello-converter index FOLDER' writes (or rewrites) it for an existing\n"
+           "export folder, without a store.\n"
+           "\n"
            "STORE is the store file to read (default:\n" +
            std::string(store::schema::kDefaultLocation) +
            ").\n"
            "\n"
            "Exit status with -o: 0 success, 1 store missing or unopenable, folder not made or\n"
            "export failed, 2 usage error, 130 export stopped by Ctrl+C.\n"
+           "The index (index, --index) fails with 1: no export in the folder, a file that cannot\n"
+           "be written.\n"
            "Without -o failures are shown instead: 0 after a finished or failed export, a missing\n"
            "store or a cancelled chooser, 130 after the export was stopped (Cancel, closing the\n"
            "window, Ctrl+C), 1 after an unexpected internal error.";
@@ -42,16 +50,34 @@ std::variant<CommandLine, int> ParseCommandLine(int argc, const char* const* arg
         app.add_option("-o,--output", output,
                        "Export into FOLDER without asking, creating it if missing")
             ->type_name("FOLDER");
+    const auto indexOption =
+        app.add_flag("--index", line.index,
+                     "After the export, write the index of FOLDER (clippings.jsonl, clippings.csv, "
+                     "index.html)")
+            ->needs(outputOption);
     app.add_flag("-q,--quiet", line.quiet, "No progress and no summary");
     app.add_flag("--terminal", line.terminal,
                  "Talk in the terminal even when a display is available");
     app.set_version_flag("-V,--version",
                          std::string(kProgram) + " " + framework::ApplicationShortVersion(),
                          "Print the version and exit");
+    std::string indexFolder;
+    const auto indexCommand = app.add_subcommand(
+        "index", "Write the index of an existing export FOLDER, without a store");
+    indexCommand->footer(
+        "Writes clippings.jsonl, clippings.csv, index.html and the folder index-files into\n"
+        "FOLDER, an export folder, replacing an earlier index there. Reads nothing else.\n"
+        "\n"
+        "Exit status: 0 written, 1 FOLDER missing or holding no export, or a file that cannot\n"
+        "be written, 2 usage error.");
+    indexCommand->add_option("FOLDER", indexFolder, "The export folder")->required()->type_name("");
+    indexCommand->add_flag("-q,--quiet", line.quiet, "No summary");
+    // The index command reads an export folder only: no store, no export.
+    indexCommand->excludes(storeOption)->excludes(outputOption)->excludes(indexOption);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        out << app.help();
+        out << (indexCommand->parsed() ? indexCommand->help() : app.help());
         return 0;
     } catch (const CLI::CallForVersion& version) {
         out << version.what() << "\n";
@@ -63,5 +89,6 @@ std::variant<CommandLine, int> ParseCommandLine(int argc, const char* const* arg
     }
     if (storeOption->count()) line.store = store;
     if (outputOption->count()) line.output = output;
+    if (indexCommand->parsed()) line.indexFolder = indexFolder;
     return line;
 }

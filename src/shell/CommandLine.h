@@ -1,5 +1,6 @@
 #pragma once
-// The command line: pastello-converter [OPTIONS] [STORE]. Parsed with CLI11.
+// The command line: pastello-converter [OPTIONS] [STORE], or pastello-converter index FOLDER.
+// Parsed with CLI11.
 
 #include <iosfwd>
 #include <optional>
@@ -7,10 +8,12 @@
 #include <variant>
 
 struct CommandLine {
-    std::optional<std::string> store;   // STORE: the store file in place of the default one
-    std::optional<std::string> output;  // -o, --output FOLDER: export there without asking
-    bool quiet = false;                 // -q, --quiet: no progress and no summary
-    bool terminal = false;              // --terminal: the terminal even with a display
+    std::optional<std::string> store;        // STORE: the store file in place of the default one
+    std::optional<std::string> output;       // -o, --output FOLDER: export there without asking
+    bool quiet = false;                      // -q, --quiet: no progress and no summary
+    bool terminal = false;                   // --terminal: the terminal even with a display
+    bool index = false;                      // --index: index the export folder after -o
+    std::optional<std::string> indexFolder;  // index FOLDER: index an existing export only
 };
 
 // The exit code of a usage error.

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/framework/UserInterface.h"
+#include "shell/IndexExportFolder.h"
 #include "shell/WatchedExport.h"
 #include "store/PastelloDB.h"
 
@@ -78,5 +79,7 @@ void ExportWithoutAsking(const CommandLine& commandLine) {
         std::cout << Summary(outcome.progress, destination->NativePath(), taken.count())
                   << std::endl;
     }
+    if (commandLine.index)
+        return framework::Quit(IndexExportFolder(destination->NativePath(), commandLine.quiet));
     framework::Quit(0);
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -29,6 +30,8 @@ public:
     std::string Caption;
     std::string Shortcut;
     bool AutoEnable = true;
+    // Runs when the user chooses the item; empty for an item that does nothing of its own.
+    std::function<void()> Action;
 
     bool IsSeparator() const { return Caption == "-"; }
     // The quit item carries the standard action of ending the application.
