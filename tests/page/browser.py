@@ -3,6 +3,7 @@
 import base64
 import json
 import os
+import select
 import shutil
 import subprocess
 import tempfile
@@ -31,6 +32,8 @@ def dump_dom(url, timeout=60):
 class Browser:
     """One headless browser with one tab, driven over the DevTools protocol."""
 
+    TIMEOUT = 30  # seconds without a word from the browser before giving up
+
     def __init__(self, width=1200, height=900):
         self._profile = tempfile.TemporaryDirectory(prefix="page-test-profile-")
         to_child_r, self._to_child = os.pipe()
@@ -57,6 +60,7 @@ class Browser:
         self._session = self.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
         self.send("Page.enable")
         self.send("Runtime.enable")
+        self.send("Log.enable")
 
     def close(self):
         try:
@@ -80,6 +84,8 @@ class Browser:
 
     def _read_message(self):
         while b"\0" not in self._buffer:
+            if not select.select([self._from_child], [], [], self.TIMEOUT)[0]:
+                raise TimeoutError(f"chromium sent nothing for {self.TIMEOUT} s")
             chunk = os.read(self._from_child, 1 << 20)
             if not chunk:
                 raise RuntimeError("chromium closed the DevTools pipe")
@@ -115,10 +121,13 @@ class Browser:
             self.events.append(self._read_message())
 
     def load(self, url):
-        """Opens `url` and waits for its load event; returns the page's console errors so far."""
-        self.events.clear()
-        self.send("Page.navigate", url=url)
-        self.wait_event("Page.loadEventFired")
+        """Opens `url` and waits for its load event."""
+        # By way of an empty page, so that a URL that differs only in its fragment loads the
+        # page anew, as opening a bookmark does.
+        for target in ("about:blank", url):
+            self.events.clear()
+            self.send("Page.navigate", url=target)
+            self.wait_event("Page.loadEventFired")
 
     def eval(self, expression):
         """The value of a JavaScript expression in the page (promises are awaited)."""
@@ -141,11 +150,20 @@ class Browser:
                 ? done(Number(document.body.dataset.searches)) : requestAnimationFrame(check);
             check(); }})""")
 
-    def console_messages(self):
-        """Console errors and CSP violations reported since the last load."""
-        return [e["params"] for e in self.events
-                if e.get("method") in ("Runtime.exceptionThrown", "Runtime.consoleAPICalled")
-                or (e.get("method") == "Log.entryAdded")]
+    def problems(self):
+        """Uncaught exceptions, console errors and refusals (such as the Content-Security-Policy's)
+        that the page reported since it was loaded, as text."""
+        self.eval("0")  # collects the events that arrived meanwhile
+        found = []
+        for e in self.events:
+            method, params = e.get("method"), e.get("params", {})
+            if method == "Runtime.exceptionThrown":
+                found.append(json.dumps(params["exceptionDetails"])[:500])
+            elif method == "Runtime.consoleAPICalled" and params.get("type") == "error":
+                found.append(json.dumps(params.get("args"))[:500])
+            elif method == "Log.entryAdded" and params["entry"].get("level") == "error":
+                found.append(params["entry"].get("text", ""))
+        return found
 
     def screenshot(self, path):
         data = self.send("Page.captureScreenshot", format="png")["data"]
