@@ -49,7 +49,7 @@ def make_export(root, count, seed=1):
     for n in range(count):
         image = rng.random() < 0.15
         text = None if image and rng.random() < 0.7 else sample_text(rng)
-        date = time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(1.4e9 + rng.randrange(2e8)))
+        date = time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(1.4e9 + rng.randrange(200_000_000)))
         clippings.append(fixture.clipping(projects[n % len(projects)], n // len(projects) + 1,
                                           rng.choice([None, None, "Clip %d" % n, "Note"]),
                                           rng.choice(apps), date, text, image=image))
