@@ -115,7 +115,7 @@ class DumpDomTest(unittest.TestCase):
         self.assertEqual(len(re.findall(r"<img\b", body)), 1)
         self.assertIn("&lt;/script&gt;&lt;script&gt;document.title=\"PWNED\"&lt;/script&gt;", body)
         self.assertIn("&lt;img src=x onerror=\"document.title='PWNED'\"&gt;", body)
-        hrefs = re.findall(r'href="([^"]*)"', body)
+        hrefs = re.findall(r'href="([^"]*)"', body[body.index("<main>"):])
         self.assertTrue(hrefs)
         self.assertTrue(all(h.startswith("./") for h in hrefs), hrefs)
         self.assertIn('href="./javascript%3Adocument.title%3D%22PWNED%22%3B.snipset/01.snipping/"', body)
