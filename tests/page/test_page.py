@@ -1,0 +1,326 @@
+#!/usr/bin/env python3
+"""The index page in headless Chromium, loaded from the file system as a user opens it.
+
+    tests/page/test_page.py [-v] [TestClass[.test_name] ...]
+"""
+import pathlib
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+import urllib.parse
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import browser  # noqa: E402
+import fixture  # noqa: E402
+from fixture import clipping  # noqa: E402
+
+# Each would change the title if any of it ran; every one must show as plain text instead.
+HOSTILE_TEXT = '</script><script>document.title="PWNED"</script>'
+HOSTILE_NAME = '<img src=x onerror="document.title=\'PWNED\'">'
+HOSTILE_PROJECT = 'javascript:document.title="PWNED";'
+ODD_PROJECT = 'Q#1 ?50% "ü"'
+LONG_TEXT = "filler " * 2000 + "needle\u2028line & <b>bold</b>"
+
+
+def sample():
+    """A small export: plain, hostile, accented, CJK and odd-named clippings."""
+    return [
+        clipping("Work", 1, "Invoice", "Mail", "2019-03-04T10:20:30Z", "Invoice for March\nTotal 30 EUR"),
+        clipping("Work", 2, None, "Safari", "2020-01-01T00:00:00Z", HOSTILE_TEXT),
+        clipping("Work", 3, "Shop", None, "2016-02-02T02:02:02Z", "list"),
+        clipping("Home", 1, HOSTILE_NAME, "Preview", "2018-05-05T05:05:05Z", None, image=True),
+        clipping("Notes", 1, "Cours", "TextEdit", "2021-06-01T08:00:00Z", "RÉSUMÉ DE L'ÉCOLE"),
+        clipping("Notes", 2, "日本語", None, "2017-01-01T00:00:00Z", "日本語のテキスト"),
+        clipping("", 1, None, "Mail", None, "une e\u0301cole d\u00e9compos\u00e9e"),
+        clipping(HOSTILE_PROJECT, 1, None, HOSTILE_NAME, "2015-01-01T00:00:00Z", "x"),
+        clipping(ODD_PROJECT, 1, 'a #b? "c" 100%', "Notes", "2022-02-02T22:22:22Z", LONG_TEXT),
+    ]
+
+
+def key(c):
+    return (c["project"], c["number"])
+
+
+class PageCase(unittest.TestCase):
+    """One export folder and one browser for the class."""
+
+    clippings = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls._dir = tempfile.TemporaryDirectory(prefix="page-test-")
+        cls.root = pathlib.Path(cls._dir.name)
+        cls.clippings = sample() if cls.clippings is None else cls.clippings
+        cls.page = fixture.write_export(cls.root, cls.clippings).as_uri()
+        cls.browser = browser.Browser()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+        cls._dir.cleanup()
+
+    def open(self, fragment=""):
+        self.browser.load(self.page + fragment)
+        return self
+
+    def js(self, expression):
+        return self.browser.eval(expression)
+
+    def shown(self):
+        """The clippings drawn, top to bottom, as (project, number)."""
+        rows = self.js("[...document.querySelectorAll('#list .clip')]"
+                       ".sort((a, b) => a.getBoundingClientRect().top - b.getBoundingClientRect().top)"
+                       ".map((r) => Number(r.dataset.index))")
+        return [key(self.clippings[i]) for i in rows]
+
+    def set_hash(self, fragment):
+        before = int(self.js("Number(document.body.dataset.searches)"))
+        self.js(f"location.hash = {fragment!r}")
+        self.browser.searched(before)
+
+    def assertNoProblems(self):
+        self.assertEqual(self.browser.problems(), [])
+
+
+class DumpDomTest(unittest.TestCase):
+    """`chromium --headless --dump-dom`, the way the issue tries the page."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls._dir = tempfile.TemporaryDirectory(prefix="page-test-")
+        cls.page = fixture.write_export(cls._dir.name, sample()).as_uri()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls._dir.cleanup()
+
+    def body(self, fragment=""):
+        dom = browser.dump_dom(self.page + fragment)
+        return dom, dom[dom.index("<body"):]
+
+    def test_search_in_the_fragment_shows_the_matches_and_the_title(self):
+        dom, body = self.body("#q=INVOICE%20march")
+        self.assertIn("<title>1 of 9 clippings", dom)
+        self.assertEqual(body.count('<article class="clip"'), 1)
+        self.assertIn(">Invoice for March\nTotal 30 EUR<", body)
+
+    def test_hostile_texts_show_as_text_and_nothing_runs(self):
+        dom, body = self.body()
+        self.assertIn("<title>9 clippings</title>", dom)
+        self.assertNotIn("PWNED</title>", dom)
+        # Only the page's own two script elements and no image but the one thumbnail.
+        self.assertEqual(body.count("<script"), 2)
+        self.assertEqual(len(re.findall(r"<img\b", body)), 1)
+        self.assertIn("&lt;/script&gt;&lt;script&gt;document.title=\"PWNED\"&lt;/script&gt;", body)
+        self.assertIn("&lt;img src=x onerror=\"document.title='PWNED'\"&gt;", body)
+        hrefs = re.findall(r'href="([^"]*)"', body[body.index("<main>"):])
+        self.assertTrue(hrefs)
+        self.assertTrue(all(h.startswith("./") for h in hrefs), hrefs)
+        self.assertIn('href="./javascript%3Adocument.title%3D%22PWNED%22%3B.snipset/01.snipping/"', body)
+
+
+class SearchTest(PageCase):
+    QUERIES = [
+        # (fragment, the clippings that match)
+        ("#q=", None),  # an empty search shows everything
+        ("#q=invoice", [("Work", 1)]),
+        ("#q=INVOICE%20MARCH", [("Work", 1)]),
+        ("#q=%20%20invoice%20%20%20march%20", [("Work", 1)]),
+        ("#q=invoice+march", [("Work", 1)]),  # "+" is a blank, as in a query string
+        ("#q=invoice%20april", []),
+        ("#q=%C3%A9cole", [("Notes", 1), ("", 1)]),  # "école" finds ÉCOLE and a decomposed école
+        ("#q=%C3%89COLE", [("Notes", 1), ("", 1)]),
+        ("#q=日本語", [("Notes", 2)]),
+        ("#q=%E3%83%86%E3%82%AD", [("Notes", 2)]),  # inside the text
+        ("#q=work%20mail", [("Work", 1)]),  # words found in different fields
+        ("#q=workshop", []),  # never across two fields
+        ("#q=shop", [("Work", 3)]),
+        ("#q=preview", [("Home", 1)]),  # application
+        ("#q=needle", [(ODD_PROJECT, 1)]),  # far beyond the preview
+        ("#q=%3Cb%3Ebold", [(ODD_PROJECT, 1)]),  # markup is searched as the text it is
+        ("#q=onerror", [("Home", 1), (HOSTILE_PROJECT, 1)]),
+        ("#q=%E0%A4%A", []),  # a broken escape is searched as typed, not an error
+    ]
+
+    def test_queries_from_the_fragment(self):
+        everything = sorted(map(key, self.clippings))
+        self.open("#q=first")
+        for fragment, expected in self.QUERIES:  # each differs from the one before
+            with self.subTest(fragment=fragment):
+                self.set_hash(fragment)
+                self.assertEqual(sorted(self.shown()), sorted(expected) if expected is not None else everything)
+                n = len(everything if expected is None else expected)
+                title = self.js("document.title")
+                if expected is not None:
+                    self.assertTrue(title.startswith(f"{n} of 9 clippings"), title)
+                else:
+                    self.assertEqual(title, "9 clippings")
+                notice = self.js("document.getElementById('notice').textContent")
+                self.assertEqual(notice, "" if n else "No clipping matches.")
+        self.assertNoProblems()
+
+    def test_the_page_opens_with_the_fragments_search(self):
+        self.open("#q=caf%C3%A9%20invoice")
+        self.assertEqual(self.js("document.getElementById('q').value"), "café invoice")
+        self.assertEqual(self.js("document.title"), "0 of 9 clippings matching \u201ccafé invoice\u201d")
+        self.assertNoProblems()
+
+    def test_typing_keeps_the_fragment_and_title_current(self):
+        self.open()
+        self.js("document.getElementById('q').focus()")
+        self.browser.type("école résumé")
+        self.browser.searched(0)
+        self.assertEqual(self.js("document.body.dataset.shown"), "1")
+        self.assertEqual(self.js("document.title"), "1 of 9 clippings matching \u201cécole résumé\u201d")
+        self.assertEqual(urllib.parse.unquote(self.js("location.hash")), "#q=école résumé")
+        # The fragment opens the same search again, as a bookmark would.
+        self.open(self.js("location.hash"))
+        self.assertEqual(self.shown(), [("Notes", 1)])
+        self.js("const q = document.getElementById('q'); q.value = ''; q.dispatchEvent(new Event('input'))")
+        self.assertEqual(self.js("location.hash"), "")
+        self.assertEqual(self.js("location.href"), self.page)
+        self.assertEqual(self.js("document.title"), "9 clippings")
+        self.assertNoProblems()
+
+
+class FilterAndOrderTest(PageCase):
+    def choose(self, select, label):
+        before = int(self.js("Number(document.body.dataset.searches)"))
+        self.js(f"""(() => {{ const s = document.getElementById({select!r});
+            s.selectedIndex = [...s.options].findIndex((o) => o.text.startsWith({label!r}));
+            s.dispatchEvent(new Event('change')); }})()""")
+        self.browser.searched(before)
+
+    def test_orders(self):
+        by_date = sorted((c for c in self.clippings if c["date"]), key=lambda c: c["date"])
+        undated = [key(c) for c in self.clippings if not c["date"]]
+        self.open()
+        self.assertEqual(self.shown(), [key(c) for c in reversed(by_date)] + undated)
+        self.choose("order", "Oldest")
+        self.assertEqual(self.shown(), [key(c) for c in by_date] + undated)
+        self.assertEqual(self.js("location.hash"), "#order=oldest")
+        self.choose("order", "Project")
+        self.assertEqual(self.shown(), [key(c) for c in self.clippings])
+
+    def test_filters_combine_with_the_search_and_live_in_the_fragment(self):
+        cases = [
+            # (select, option label, query, clippings shown)
+            ("project", "Work (3)", "", [("Work", 2), ("Work", 1), ("Work", 3)]),
+            ("project", "Work (3)", "invoice", [("Work", 1)]),
+            ("project", "(unnamed project) (1)", "", [("", 1)]),
+            ("app", "Mail (2)", "", [("Work", 1), ("", 1)]),
+            ("app", "(no application) (2)", "", [("Notes", 2), ("Work", 3)]),
+        ]
+        for select, label, query, expected in cases:
+            with self.subTest(select=select, label=label, query=query):
+                self.open("#q=" + urllib.parse.quote(query) if query else "")
+                self.choose(select, label)
+                self.assertEqual(self.shown(), expected)
+                self.assertTrue(self.js("document.title").startswith(f"{len(expected)} of 9 clippings"))
+                fragment = self.js("location.hash")
+                self.open(fragment)  # the bookmark opens the same view
+                self.assertEqual(self.shown(), expected)
+        self.assertNoProblems()
+
+
+class ContentTest(PageCase):
+    def test_a_row_shows_the_clipping_and_links_to_its_files(self):
+        self.open("#q=invoice")
+        row = self.js("""(() => { const r = document.querySelector('#list .clip');
+            return { project: r.querySelector('.project').textContent,
+                     number: r.querySelector('.number').textContent,
+                     name: r.querySelector('.name').textContent,
+                     app: r.querySelector('.app').textContent,
+                     date: r.querySelector('time').dateTime,
+                     preview: r.querySelector('.preview').textContent }; })()""")
+        self.assertEqual(row, {"project": "Work", "number": "#1", "name": "Invoice", "app": "Mail",
+                               "date": "2019-03-04T10:20:30Z",
+                               "preview": "Invoice for March\nTotal 30 EUR"})
+
+    def test_links_and_thumbnails_reach_the_files_whatever_their_names(self):
+        self.open()
+        urls = self.js("[...document.querySelectorAll('#list a, #list img')].map((e) => e.href || e.src)")
+        self.assertGreater(len(urls), 2 * len(self.clippings))
+        for url in urls:
+            with self.subTest(url=url):
+                self.assertTrue(url.startswith("file://"), url)
+                path = pathlib.Path(urllib.parse.unquote(urllib.parse.urlparse(url).path))
+                self.assertTrue(path.exists(), path)
+                self.assertTrue(path.is_relative_to(self.root), path)
+        loaded = self.js("[...document.querySelectorAll('#list img')].map((i) => i.complete && i.naturalWidth)")
+        self.assertEqual(loaded, [48])
+        self.assertNoProblems()
+
+    def test_the_whole_clipping_opens_as_text(self):
+        for query, text in (("needle", LONG_TEXT), ("pwned%20safari", HOSTILE_TEXT)):
+            with self.subTest(query=query):
+                self.open("#q=" + query)
+                self.js("document.querySelector('#list .name').click()")
+                self.assertTrue(self.js("document.getElementById('detail').open"))
+                self.assertEqual(self.js("document.querySelector('#detail pre').textContent"), text)
+        self.assertEqual(self.js("document.querySelectorAll('script').length"), 2)
+        self.assertNoProblems()
+
+
+class ManyClippingsTest(PageCase):
+    """Rows are drawn only while they are on screen."""
+
+    clippings = [clipping(f"P{n % 7}", n, f"Clip {n}", "App", f"2020-01-01T00:00:{n % 60:02d}Z", f"text {n}")
+                 for n in range(1, 5001)]
+
+    def test_only_the_rows_on_screen_are_drawn(self):
+        self.open("#order=folder")
+        self.assertLess(self.js("document.querySelectorAll('#list .clip').length"), 40)
+        self.assertEqual(self.shown()[0], key(self.clippings[0]))
+        self.js("window.scrollTo(0, document.body.scrollHeight)")
+        self.js("new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)))")
+        self.assertLess(self.js("document.querySelectorAll('#list .clip').length"), 40)
+        visible = self.js("""[...document.querySelectorAll('#list .clip')].filter((r) => {
+            const b = r.getBoundingClientRect(); return b.bottom > 0 && b.top < innerHeight; })
+            .map((r) => Number(r.dataset.index))""")
+        self.assertIn(len(self.clippings) - 1, visible)
+        self.assertNoProblems()
+
+
+class MissingDataTest(unittest.TestCase):
+    """The page explains itself when the index data is missing, empty or odd."""
+
+    CASES = [
+        # (clippings.js: None when missing, its content otherwise; title; notice starts with)
+        (None, "0 clippings", "The index data"),
+        ("", "0 clippings", "The index data"),
+        ("window.pastelloIndex = {\"clippings\":[],\"skipped\":0};", "0 clippings", "This export holds no"),
+        ("window.pastelloIndex = {\"clippings\":[null, 7, {}],\"skipped\":2};", "1 clipping", ""),
+        ("window.pastelloIndex = {\"clippings\":\"x\"};", "0 clippings", "This export holds no"),
+    ]
+
+    def test_missing_empty_and_odd_data(self):
+        with browser.Browser() as b:
+            for data, title, notice in self.CASES:
+                with self.subTest(data=data), tempfile.TemporaryDirectory(prefix="page-test-") as root:
+                    page = fixture.write_export(root, [], data=False if data is None else data)
+                    b.load(page.as_uri())
+                    self.assertEqual(b.eval("document.title"), title)
+                    self.assertTrue(b.eval("document.getElementById('notice').textContent").startswith(notice))
+                    problems = [p for p in b.problems() if "ERR_FILE_NOT_FOUND" not in p]
+                    self.assertEqual(problems, [])
+
+    def test_skipped_folders_are_reported(self):
+        with tempfile.TemporaryDirectory(prefix="page-test-") as root, browser.Browser() as b:
+            page = fixture.write_export(root, sample()[:1], skipped=3)
+            b.load(page.as_uri())
+            self.assertEqual(b.eval("document.getElementById('status').textContent"),
+                             "1 clipping \u00b7 3 unreadable clipping folders left out")
+
+
+class PolicyTest(unittest.TestCase):
+    def test_the_policy_names_the_pages_own_script_and_style(self):
+        check = subprocess.run([sys.executable, str(pathlib.Path(__file__).with_name("csp.py"))],
+                               capture_output=True, text=True)
+        self.assertEqual(check.returncode, 0, check.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
