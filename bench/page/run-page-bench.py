@@ -134,12 +134,15 @@ def main():
                 if query and shown != expected_count(clippings, query):
                     sys.exit(f"the page shows {shown} clippings for {query!r}")
         drawn = b.eval("document.querySelectorAll('#list .clip').length")
-    print(f"\nsearch, typed into the box, answered and drawn (ms; median and worst of {args.runs};"
-          " the first query is the first search after opening the page):")
+    print(f"\nsearch, typed into the box, answered and drawn (ms over {args.runs} rounds; the first"
+          " query is the first search after opening the page; the best is the least disturbed"
+          " by other work):")
+    print(f"  {'query':24} {'median':>7} {'best':>7} {'worst':>7}")
     worst = 0.0
     for query, times in search.items():
         worst = max(worst, max(times))
-        print(f"  {query or '(cleared)'!r:24} {statistics.median(times):7.1f} {max(times):7.1f}")
+        print(f"  {repr(query) if query else '(cleared)':24} {statistics.median(times):7.1f}"
+              f" {min(times):7.1f} {max(times):7.1f}")
     print(f"  rows in the document: {drawn}")
     load = subprocess.run(["cat", "/proc/loadavg"], capture_output=True, text=True).stdout.split()[:3]
     print("load average after:", " ".join(load))

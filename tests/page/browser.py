@@ -150,6 +150,15 @@ class Browser:
                 ? done(Number(document.body.dataset.searches)) : requestAnimationFrame(check);
             check(); }})""")
 
+    def wait_for(self, expression, seconds=30):
+        """Waits until a JavaScript expression is true in the page (checked every frame)."""
+        return self.eval(f"""new Promise((done, fail) => {{
+            const until = performance.now() + {seconds * 1000};
+            const check = () => ({expression}) ? done(true)
+                : performance.now() > until ? fail(new Error('timed out: ' + {expression!r}))
+                : requestAnimationFrame(check);
+            check(); }})""")
+
     def problems(self):
         """Uncaught exceptions, console errors and refusals (such as the Content-Security-Policy's)
         that the page reported since it was loaded, as text."""

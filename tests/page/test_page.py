@@ -47,13 +47,14 @@ class PageCase(unittest.TestCase):
     """One export folder and one browser for the class."""
 
     clippings = None
+    folders = True  # write the clipping folders the links point to
 
     @classmethod
     def setUpClass(cls):
         cls._dir = tempfile.TemporaryDirectory(prefix="page-test-")
         cls.root = pathlib.Path(cls._dir.name)
         cls.clippings = sample() if cls.clippings is None else cls.clippings
-        cls.page = fixture.write_export(cls.root, cls.clippings).as_uri()
+        cls.page = fixture.write_export(cls.root, cls.clippings, folders=cls.folders).as_uri()
         cls.browser = browser.Browser()
 
     @classmethod
@@ -265,10 +266,26 @@ class ContentTest(PageCase):
 
 
 class ManyClippingsTest(PageCase):
-    """Rows are drawn only while they are on screen."""
+    """Rows drawn only while on screen, and searches long enough to run in slices."""
 
-    clippings = [clipping(f"P{n % 7}", n, f"Clip {n}", "App", f"2020-01-01T00:00:{n % 60:02d}Z", f"text {n}")
-                 for n in range(1, 5001)]
+    clippings = [clipping(f"P{n % 7}", n, f"Clip {n}", "App", f"2020-01-01T00:00:{n % 60:02d}Z",
+                          f"text {n} " + "lorem ipsum dolor " * 120) for n in range(1, 5001)]
+    folders = False
+
+    def test_the_last_search_typed_wins_and_every_match_is_found(self):
+        self.open()
+        # Two searches one right after the other, as fast typing makes them: the second one's
+        # matches are shown, whether or not the first had finished.
+        self.js("""(() => { const q = document.getElementById('q');
+            for (const v of ['lorem 12', 'ipsum 4999']) { q.value = v; q.dispatchEvent(new Event('input')); } })()""")
+        self.browser.wait_for("document.title.endsWith('\u201cipsum 4999\u201d')")
+        self.assertEqual(self.shown(), [key(self.clippings[4998])])
+        self.assertTrue(self.js("document.title").startswith("1 of 5000 clippings"))
+        self.js("const q = document.getElementById('q'); q.value = 'LOREM 12'; q.dispatchEvent(new Event('input'))")
+        self.browser.wait_for("document.title.endsWith('\u201cLOREM 12\u201d')")
+        expected = sum("12" in str(n) for n in range(1, 5001))
+        self.assertEqual(int(self.js("document.body.dataset.shown")), expected)
+        self.assertNoProblems()
 
     def test_only_the_rows_on_screen_are_drawn(self):
         self.open("#order=folder")
