@@ -34,9 +34,8 @@
 // application object. They are application-modal and centred on the window. The message box
 // shows its text, and an alert's informative text, as plain text, whatever markup it may seem
 // to hold; a plain message and an information alert carry the information icon, a warning the
-// warning icon. An alert's own buttons show with their mnemonics (Alt and the letter); the
-// default one is where the desktop puts a box's answer, the others beside it, and closing the
-// box answers the default one. ShowFinished shows its alert as AskAlert does. The choosers are
+// warning icon. An alert's own buttons show in their order, with their mnemonics (Alt and the
+// letter); Return and closing the box answer the default one. ShowFinished shows its alert as AskAlert does. The choosers are
 // Qt's own (the same on every desktop, and they take a typed path) and give the chosen item
 // by its native path: the folder chooser, "Choose a Folder", shows folders only and starts in
 // the working directory; the file chooser shows the choice's title, filters and start folder.
