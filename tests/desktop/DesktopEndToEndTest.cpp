@@ -25,6 +25,7 @@ constexpr long kClippings = 20000;
 // Titles of the program's windows (the desktop adds the application's name).
 const std::string kMessageBox = "^Pastello Converter$";
 const std::string kChooser = "^Choose a Folder";
+const std::string kStoreChooser = "^Choose a Store";
 const std::string kProgress = "^Exporting";
 
 class DesktopTest : public ::testing::Test {
@@ -37,27 +38,46 @@ protected:
 #endif
         if (!display.Ready())
             GTEST_SKIP() << "No virtual display for the desktop test: " << display.Failure();
-        // A store copied from elsewhere, in a folder whose name has a space, as a file
-        // manager passes it (%f): one argument.
         fs::create_directories(root.Path() + "/home");
         fs::create_directories(root.Path() + "/Copied stores");
+    }
+
+    // A store copied from elsewhere, in a folder whose name has a space, as a file manager
+    // passes it (%f): one argument.
+    std::string Store() const { return root.Path() + "/Copied stores/Pastello copy.pl5"; }
+    void MakeStore(long clippings) const {
         samplestore::Options options;
-        options.clippings = kClippings;
+        options.clippings = clippings;
         options.projects = 4;
         options.imageBytesMin = 64;
         options.imageBytesMax = 256;
         samplestore::WriteSampleStore(Store(), options);
     }
 
-    std::string Store() const { return root.Path() + "/Copied stores/Pastello copy.pl5"; }
-
-    // The program opened on the store from the file manager.
-    ProgramOptions OpenWith() const {
+    // The program started from the desktop's menu: on the default store, which the home
+    // folder lacks.
+    ProgramOptions FromTheMenu() const {
         ProgramOptions options;
-        options.arguments = {Store()};
         options.home = root.Path() + "/home";
         options.environment = {{"DISPLAY", display.Name()}, {"QT_QPA_PLATFORM", "xcb"}};
         return options;
+    }
+
+    // The program opened on the store from the file manager.
+    ProgramOptions OpenWith() const {
+        ProgramOptions options = FromTheMenu();
+        options.arguments = {Store()};
+        return options;
+    }
+
+    // Waits for a message box, keeps its picture as NAME.png in the test's temporary folder
+    // (the README's pictures are these), answers it with `keys` and waits until it is gone.
+    bool Answer(const std::string& name, const std::string& keys) {
+        const std::string box = display.WaitForWindow(kMessageBox);
+        if (box.empty()) return false;
+        display.SaveWindow(box, ::testing::TempDir() + name + ".png");
+        display.Press(box, keys);
+        return display.WaitUntilGone(box);
     }
 
     // Dismisses the prompt, types `destination` into the folder chooser and waits for the
@@ -103,6 +123,7 @@ protected:
 };
 
 TEST_F(DesktopTest, AUserCancelsOneExportFromTheProgressDialogAndCompletesAnother) {
+    MakeStore(kClippings);
     const std::string cancelled = root.Path() + "/Cancelled export";
     const std::string complete = root.Path() + "/Complete export";
     fs::create_directory(cancelled);
@@ -127,12 +148,49 @@ TEST_F(DesktopTest, AUserCancelsOneExportFromTheProgressDialogAndCompletesAnothe
     {
         Program program(OpenWith());
         ASSERT_FALSE(StartExport(complete).empty()) << "no progress dialog";
-        // A complete export ends silently: no message box, nothing of its own on standard error.
-        const auto run = program.Wait(std::chrono::seconds(300));
+        // A complete export of a named store ends with one box, whose default closes it.
+        ASSERT_FALSE(display.WaitForWindow(kMessageBox, {}, std::chrono::seconds(300)).empty())
+            << "no message after the export";
+        ASSERT_TRUE(Answer("desktop-exported", "Return"));
+        const auto run = program.Wait();
         EXPECT_TRUE(run.exited && run.exitCode == 0) << Describe(run);
         EXPECT_EQ(run.errors.find("Export"), std::string::npos) << run.errors;
         EXPECT_EQ(CompleteClippings(complete), kClippings);
     }
+}
+
+// Started from the menu without a store, the user picks the copied one from the missing
+// store's box (Alt+C), types its path into the chooser, and exports it.
+TEST_F(DesktopTest, AUserWithoutADefaultStoreChoosesACopiedOneAndExportsIt) {
+    constexpr long kFew = 40;
+    MakeStore(kFew);
+    const std::string destination = root.Path() + "/Export";
+    fs::create_directory(destination);
+    Program program(FromTheMenu());
+    ASSERT_TRUE(Answer("desktop-missing-store", "alt+c"));
+    const std::string chooser = display.WaitForWindow(kStoreChooser);
+    ASSERT_FALSE(chooser.empty()) << "no store chooser";
+    display.Type(chooser, Store());
+    display.Press(chooser, "Return");
+    ASSERT_TRUE(display.WaitUntilGone(chooser));
+    ASSERT_TRUE(Answer("desktop-prompt", "Return"));
+    const std::string folders = display.WaitForWindow(kChooser);
+    ASSERT_FALSE(folders.empty()) << "no folder chooser";
+    display.Type(folders, destination);
+    display.Press(folders, "Return");
+    ASSERT_TRUE(Answer("desktop-exported-few", "Return"));
+    const auto run = program.Wait();
+    EXPECT_TRUE(run.exited && run.exitCode == 0) << Describe(run);
+    EXPECT_EQ(CompleteClippings(destination), kFew);
+}
+
+// OK, the default button, keeps the missing store's end: nothing asked, nothing written.
+TEST_F(DesktopTest, OKOnTheMissingStoreEndsTheRun) {
+    Program program(FromTheMenu());
+    ASSERT_TRUE(Answer("desktop-missing-ok", "Return"));
+    const auto run = program.Wait();
+    EXPECT_TRUE(run.exited && run.exitCode == 0) << Describe(run);
+    EXPECT_TRUE(display.Windows(kChooser).empty() && display.Windows(kStoreChooser).empty());
 }
 
 }  // namespace

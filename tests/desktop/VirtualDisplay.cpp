@@ -196,4 +196,8 @@ void VirtualDisplay::SaveScreen(const std::string& path) const {
     Client({"import", "-window", "root", path});
 }
 
+void VirtualDisplay::SaveWindow(const std::string& window, const std::string& path) const {
+    Client({"import", "-frame", "-window", window, path});
+}
+
 }  // namespace desktop

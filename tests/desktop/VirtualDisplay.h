@@ -36,8 +36,9 @@ public:
     // Makes the window the active one and types `text` into it, or presses `keys` ("Return").
     void Type(const std::string& window, const std::string& text) const;
     void Press(const std::string& window, const std::string& keys) const;
-    // Saves the screen as a PNG image (for looking at a failure).
+    // Saves the screen, or one window with its frame, as a PNG image.
     void SaveScreen(const std::string& path) const;
+    void SaveWindow(const std::string& window, const std::string& path) const;
 
 private:
     // Runs xdotool (or another X client) with this display; its standard output.

@@ -271,7 +271,6 @@ TEST(QtDialogs, AnAlertsOwnButtonsAnswerByIndexAndClosingTheBoxAnswersTheDefault
     user.start(10);
 
     EXPECT_EQ(RunWindow(window), 0);
-    captions.sort();
     EXPECT_EQ(captions, (QStringList{"&Open Folder", "Close"}));
     EXPECT_EQ(defaultCaption, "Close");
     EXPECT_EQ(answers, (std::vector<std::size_t>{0, 1, 1}));

@@ -265,12 +265,10 @@ std::size_t QtUserInterface::AskAlert(const Alert& alert) {
     if (alert.buttons.empty()) {
         buttons.push_back(box.addButton(QMessageBox::Ok));
     } else {
-        // The default button sits where the desktop puts the answer to the box; the others
-        // beside it, where it puts further actions.
-        for (std::size_t i = 0; i < alert.buttons.size(); ++i)
-            buttons.push_back(box.addButton(
-                ToQString(alert.buttons[i]),
-                i == alert.defaultButton ? QMessageBox::AcceptRole : QMessageBox::ActionRole));
+        // One role for all, since a desktop orders buttons by role: they stay in the order
+        // given, whichever is the default.
+        for (const auto& caption : alert.buttons)
+            buttons.push_back(box.addButton(ToQString(caption), QMessageBox::ActionRole));
     }
     const std::size_t fallback = std::min(alert.defaultButton, buttons.size() - 1);
     box.setDefaultButton(buttons[fallback]);

@@ -30,16 +30,16 @@
 // function (Qt cannot tear it down after that). Connecting to the display fails hard, as Qt
 // does, when there is none.
 //
-// The message box and the folder chooser are for the open handler: they need the run's
+// The message boxes and the choosers are for the open handler: they need the run's
 // application object. They are application-modal and centred on the window. The message box
 // shows its text, and an alert's informative text, as plain text, whatever markup it may seem
 // to hold; a plain message and an information alert carry the information icon, a warning the
-// warning icon. An alert's own buttons show with their mnemonics (Alt and the letter); the
-// default one is where the desktop puts a box's answer, the others beside it, and closing the
-// box answers the default one. ShowFinished shows its alert as AskAlert does. The choosers are
-// Qt's own (the same on every desktop, and they take a typed path) and give the chosen item
-// by its native path: the folder chooser, "Choose a Folder", shows folders only and starts in
-// the working directory; the file chooser shows the choice's title, filters and start folder.
+// warning icon. An alert's own buttons show in their order, with their mnemonics (Alt and the
+// letter); Return and closing the box answer the default one. ShowFinished shows its alert as
+// AskAlert does. The choosers are Qt's own (the same on every desktop, and they take a typed
+// path) and give the chosen item by its native path: the folder chooser, "Choose a Folder",
+// shows folders only and starts in the working directory; the file chooser shows the choice's
+// title, filters and start folder.
 //
 // Progress: the open handler's long work runs on the main thread, where the event loop is.
 // From the first ShowProgress to EndProgress a window-modal progress dialog, "Exporting", stands
