@@ -174,6 +174,13 @@ TEST_F(WriteIndexTest, RewritingReplacesTheIndexAndOnlyItsOwnThumbnails) {
     EXPECT_EQ(JSONLines(fs::path(root.Path()) / "clippings.jsonl").size(), 4u);
 }
 
+TEST_F(WriteIndexTest, TheFolderMayBeNamedThroughALink) {
+    const std::string link = home.Path() + "/link to export";
+    fs::create_directory_symlink(root.Path(), link);
+    EXPECT_EQ(WriteIndex(link).clippings, 4u);
+    EXPECT_TRUE(fs::exists(root.Path() + "/clippings.jsonl"));
+}
+
 TEST_F(WriteIndexTest, ALinkInPlaceOfAnIndexFileIsNotFollowed) {
     TempFolder outside;
     const std::string target = outside.Path() + "/precious";
