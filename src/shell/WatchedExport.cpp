@@ -1,5 +1,6 @@
 #include "shell/WatchedExport.h"
 
+#include "platform/framework/FileSystemFailure.h"
 #include "platform/framework/ProcessSignals.h"
 #include "platform/framework/UserInterface.h"
 #include "store/PastelloDB.h"
@@ -54,11 +55,14 @@ std::string ExportOutcome::StoppedMessage() const {
 ExportOutcome WatchedExport(PastelloDB& db, framework::Ref<framework::FolderItem> destination,
                             std::string& msg, bool showProgress) {
     ExportOutcome outcome;
+    framework::ClearFileSystemFailure();
     {
         Watch watch(outcome, showProgress);
         db.SetExportObserver(&watch);
         outcome.exported = db.ExportTo(destination, msg);
         db.SetExportObserver(nullptr);
     }
+    if (const auto failure = framework::FirstFileSystemFailure(); failure && !outcome.exported)
+        outcome.failureDetails = failure->Description();
     return outcome;
 }

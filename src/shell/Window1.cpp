@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "platform/framework/FileSystemFailure.h"
 #include "shell/ExportWithoutAsking.h"
 #include "shell/MenuBar1.h"
 #include "shell/WatchedExport.h"
@@ -25,9 +24,8 @@ Alert OpenFailure(const std::string& msg) {
 
 // The export's failure text, with the file and the system's reason where a file operation
 // failed.
-Alert ExportFailure(const std::string& msg) {
-    const auto failure = framework::FirstFileSystemFailure();
-    return {"Export failed: " + msg, Alert::Kind::Warning, failure ? failure->Description() : ""};
+Alert ExportFailure(const std::string& msg, const ExportOutcome& outcome) {
+    return {"Export failed: " + msg, Alert::Kind::Warning, outcome.failureDetails};
 }
 
 }  // namespace
@@ -111,13 +109,12 @@ void Window1::Event_Open() {
         framework::Quit(0);
         return;
     }
-    framework::ClearFileSystemFailure();
     const ExportOutcome outcome = WatchedExport(db, destination, msg);
     if (outcome.stopped) {
         framework::CurrentUserInterface().ShowStopped(Alert{outcome.StoppedMessage()});
         framework::Quit(kStoppedExitCode);
         return;
     }
-    if (!outcome.exported) framework::MsgBox(ExportFailure(msg));
+    if (!outcome.exported) framework::MsgBox(ExportFailure(msg, outcome));
     framework::Quit(0);
 }
