@@ -17,8 +17,12 @@ constexpr const char* kCopiedStoreHint =
     "To convert a store copied from another computer, open the store file with Pastello "
     "Converter from the file manager, or run \"pastello-converter STORE\" in a terminal.";
 
+// Open's message; a second line, what is wrong with the store, is the informative text.
 Alert OpenFailure(const std::string& msg) {
     const bool missing = msg.ends_with(" does not exist");
+    const std::size_t lineEnd = msg.find('\n');
+    if (lineEnd != std::string::npos)
+        return {msg.substr(0, lineEnd), Alert::Kind::Warning, msg.substr(lineEnd + 1)};
     return {msg, Alert::Kind::Warning, missing ? kCopiedStoreHint : ""};
 }
 

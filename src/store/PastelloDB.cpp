@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "store/MakeFileNameLegal.h"
+#include "store/StoreCheck.h"
 #include "store/StoreKey.h"
 #include "store/StoreSchema.h"
 #include "types/StoredTypeDecoding.h"
@@ -65,8 +66,10 @@ bool PastelloDB::Open(std::string& msg) {
     mDB = framework::Ref<framework::SQLiteDatabase>::Make();
     mDB->DatabaseFile = store;
     mFlavors = framework::Ref<store::FlavorSelection>::Make(mDB);
-    if (!mDB->Connect()) {
-        msg = "Can't open DB at " + storeName;
+    const bool connected = mDB->Connect();
+    if (const std::string problem = store::StoreProblem(*store, *mDB, connected);
+        !problem.empty()) {
+        msg = "Can't open DB at " + storeName + "\n" + problem;
         return false;
     }
     msg.clear();
