@@ -59,7 +59,19 @@ Ref<FolderItem> TerminalUserInterface::SelectFolder() {
 }
 
 void TerminalUserInterface::ShowProgress(const std::string& text, std::int64_t, std::int64_t) {
+    const std::lock_guard lock(mProgressLock);
     mProgress.Show(text);
+}
+
+void TerminalUserInterface::EndProgress() {
+    const std::lock_guard lock(mProgressLock);
+    mProgress.Clear();
+}
+
+void TerminalUserInterface::ShowStopping(const std::string& text) {
+    const std::lock_guard lock(mProgressLock);
+    mProgress.Clear();
+    UserInterface::ShowStopping(text);
 }
 
 }  // namespace framework

@@ -22,6 +22,7 @@ std::shared_ptr<MenuItem> MenuItem::Child(const std::string& name) const {
 
 void UserInterface::ShowAlert(const Alert& alert) { ShowMessage(alert.text); }
 void UserInterface::ShowStopped(const Alert& alert) { std::cerr << alert.text << std::endl; }
+void UserInterface::ShowStopping(const std::string& text) { std::cerr << text << std::endl; }
 void UserInterface::ShowProgress(const std::string&, std::int64_t, std::int64_t) {}
 void UserInterface::EndProgress() {}
 bool UserInterface::CancelRequested() { return false; }

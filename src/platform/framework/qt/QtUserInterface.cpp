@@ -1,5 +1,6 @@
 #include "platform/framework/qt/QtUserInterface.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -117,6 +118,10 @@ public:
         mDialog.setAutoClose(false);
         mDialog.setMinimumDuration(0);
         mDialog.setMinimumWidth(420);
+        // Cancel only asks to stop: the dialog stays up (as QProgressDialog would hide it) to
+        // say that the work is stopping, until the work has ended.
+        QObject::disconnect(&mDialog, &QProgressDialog::canceled, &mDialog,
+                            &QProgressDialog::cancel);
         QObject::connect(&mDialog, &QProgressDialog::canceled, this, [this] { mCancelled = true; });
         if (mWindow) mWindow->installEventFilter(this);
     }
@@ -136,17 +141,28 @@ public:
         return mCancelled || mDialog.wasCanceled();
     }
 
+    // From now on the dialog shows `text` in place of the progress, and Cancel is done.
+    void ShowStopping(const QString& text) {
+        if (!mStopping.isEmpty()) return;
+        mStopping = text;
+        mSinceEvents.invalidate();  // shown at once
+        if (auto* cancel = mDialog.findChild<QAbstractButton*>()) cancel->setEnabled(false);
+        RunEventsWhenDue();
+    }
+
 private:
     // The dialog is brought up to date only when the event loop is about to run, which
     // draws it: setting it for every step would cost the work more than the step itself.
     void RunEventsWhenDue() {
-        if (mSinceEvents.isValid() && mSinceEvents.elapsed() < kEventGapMs) return;
+        const bool first = !mShown;
+        if (!first && mSinceEvents.isValid() && mSinceEvents.elapsed() < kEventGapMs) return;
         // A bar of unknown length runs back and forth; QProgressDialog wants ints.
         const int scale = mTotal > 0 ? 1000 : 0;
         mDialog.setMaximum(scale);
         mDialog.setValue(mTotal > 0 ? static_cast<int>(mDone * scale / mTotal) : 0);
-        mDialog.setLabelText(mText);
-        if (!mSinceEvents.isValid()) mDialog.show();  // once: Cancel hides it for good
+        mDialog.setLabelText(mStopping.isEmpty() ? mText : mStopping);
+        if (first) mDialog.show();
+        mShown = true;
         QCoreApplication::processEvents();
         mSinceEvents.start();
     }
@@ -163,7 +179,9 @@ private:
     QMainWindow* mWindow;
     QProgressDialog mDialog;
     QElapsedTimer mSinceEvents;  // since the event loop last ran; invalid before that
+    bool mShown = false;
     QString mText;
+    QString mStopping;
     std::int64_t mDone = 0, mTotal = 0;
     bool mCancelled = false;
 };
@@ -260,12 +278,34 @@ void QtUserInterface::Quit(int exitCode) { QCoreApplication::exit(exitCode); }
 
 void QtUserInterface::ShowProgress(const std::string& text, std::int64_t done, std::int64_t total) {
     if (!mProgress) mProgress = std::make_unique<Progress>(mWindow);
+    ApplyStopping();
     mProgress->Show(ToQString(text), done, total);
 }
 
-void QtUserInterface::EndProgress() { mProgress.reset(); }
+void QtUserInterface::EndProgress() {
+    mProgress.reset();
+    const std::lock_guard lock(mStoppingLock);
+    mStopping.clear();
+}
 
-bool QtUserInterface::CancelRequested() { return mProgress && mProgress->Cancelled(); }
+bool QtUserInterface::CancelRequested() {
+    ApplyStopping();
+    return mProgress && mProgress->Cancelled();
+}
+
+void QtUserInterface::ShowStopping(const std::string& text) {
+    const std::lock_guard lock(mStoppingLock);
+    mStopping = text;
+}
+
+void QtUserInterface::ApplyStopping() {
+    std::string text;
+    {
+        const std::lock_guard lock(mStoppingLock);
+        text = mStopping;
+    }
+    if (mProgress && !text.empty()) mProgress->ShowStopping(ToQString(text));
+}
 
 bool QtUserInterface::OpenWithDesktop(const std::string& path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(path.c_str())));
