@@ -37,9 +37,11 @@ public:
     // written (framework::StopOverdue) ends the walk with a failure, and its folder goes.
     virtual bool ExportTo(framework::Ref<framework::FolderItem> destination, std::string& msg);
     // Ends the store's statements that are running, from any thread, for a stop that cannot
-    // wait for them: the export then fails, with "An exception occured". Call it only while
-    // the store is open.
-    void InterruptStatements() { mDB->Interrupt(); }
+    // wait for them: the export then fails, with "An exception occured". Nothing before the
+    // store is opened.
+    void InterruptStatements() {
+        if (mDB) mDB->Interrupt();
+    }
     // Removes `folder` and everything below it, files before subfolders, never following a
     // link. Returns 0, the error code of the first failure, or -1 when the folder's own
     // deletion reported success but left it in place.

@@ -123,7 +123,7 @@ TEST(WriteAheadLogTest, LogBesideAnEmptyStoreFileIsLeftInPlace) {
     Sandbox box;
     LeftByAWriter(box, {"-wal", "-shm"});
     testing_support::WriteFile(box.StorePath(), "");
-    EXPECT_EQ(box.RunChecked(), "An exception occured");
+    EXPECT_EQ(box.RunChecked(), kCannotOpen);
 }
 
 // A writer holds the store (in rollback-journal mode) locked for its commit.
@@ -195,28 +195,27 @@ INSTANTIATE_TEST_SUITE_P(
         SchemaCase{"FlavorContents", "ALTER TABLE ZPASTEBOARD DROP COLUMN ZCONTENTS"}),
     [](const auto& info) { return std::string(info.param.label); });
 
-// Files that are no store, or no longer a whole one: what is wrong with the file itself shows
-// when it is opened, what is wrong with its rows when the export reads them.
-TEST(DamagedStoreTest, EndsWithTheOpeningsOrTheExportsMessage) {
+// Files that are no store, or no longer a whole one: refused when they are opened, before a
+// folder is asked for.
+TEST(DamagedStoreTest, AreRefusedWhenOpened) {
     const std::string sample = SmallSampleStore();
     ASSERT_GT(sample.size(), 8192u);
     const struct {
         const char* label;
         std::string bytes;
-        std::string message;
     } cases[] = {
-        {"no database", std::string(4096, 'x'), kCannotOpen},
-        {"empty file", "", kCannotOpen},
-        {"header only", sample.substr(0, 100), kCannotOpen},
-        {"first half", sample.substr(0, sample.size() / 2), "An exception occured"},
-        {"last page missing", sample.substr(0, sample.size() - 4096), "An exception occured"},
+        {"no database", std::string(4096, 'x')},
+        {"empty file", ""},
+        {"header only", sample.substr(0, 100)},
+        {"first half", sample.substr(0, sample.size() / 2)},
+        {"last page missing", sample.substr(0, sample.size() - 4096)},
     };
     for (const auto& damaged : cases) {
         SCOPED_TRACE(damaged.label);
         Sandbox box;
         fs::create_directories(box.StoreFolder());
         testing_support::WriteFile(box.StorePath(), damaged.bytes);
-        EXPECT_EQ(box.RunChecked(), damaged.message);
+        EXPECT_EQ(box.RunChecked(), kCannotOpen);
     }
 }
 

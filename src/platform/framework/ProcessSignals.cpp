@@ -95,7 +95,7 @@ void RequestStop() noexcept {
 }
 
 bool StopOverdue() noexcept {
-    return gStopRequested.load() &&
+    return gStopScope.load() && gStopRequested.load() &&
            MonotonicNanoseconds() - gStopRequestedAt.load() >= kStopGraceMilliseconds * 1000000LL;
 }
 

@@ -36,8 +36,9 @@ void RequestStop() noexcept;
 // How long work may take, after a stop was asked for, to reach a point where it ends with
 // nothing half done; what is still under way then is abandoned.
 inline constexpr int kStopGraceMilliseconds = 500;
-// True once a stop has been requested for kStopGraceMilliseconds: work that polls it between
-// parts of a long operation gives up, and undoes what it had begun.
+// True once a stop has been requested for kStopGraceMilliseconds, while the StopOnSignal scope
+// lasts: work that polls it between parts of a long operation gives up, and undoes what it
+// had begun.
 bool StopOverdue() noexcept;
 
 // Marks the time during which a stop signal only asks to stop. Scopes do not nest.

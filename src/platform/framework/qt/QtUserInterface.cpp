@@ -17,6 +17,7 @@
 #include <QPalette>
 #include <QProgressDialog>
 #include <QTextDocument>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
@@ -294,8 +295,13 @@ bool QtUserInterface::CancelRequested() {
 }
 
 void QtUserInterface::ShowStopping(const std::string& text) {
-    const std::lock_guard lock(mStoppingLock);
-    mStopping = text;
+    {
+        const std::lock_guard lock(mStoppingLock);
+        mStopping = text;
+    }
+    // On the main thread (the work's), it shows at once; from another thread it waits for
+    // the work to come back to the dialog.
+    if (QThread::currentThread() == QCoreApplication::instance()->thread()) ApplyStopping();
 }
 
 void QtUserInterface::ApplyStopping() {

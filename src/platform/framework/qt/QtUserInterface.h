@@ -44,10 +44,10 @@
 // CancelRequested let the event loop run, at most every 30 ms, so that the window repaints
 // and answers between two steps of the work. Cancel, or closing the window while the dialog
 // is up, makes CancelRequested true; the window then stays, for the handler to say how the
-// work ended. The dialog stays up after Cancel: ShowStopping, which may come from another
-// thread, puts its text in the dialog's place of the progress text at the next ShowProgress
-// or CancelRequested, with Cancel disabled, until EndProgress. ShowStopped shows its alert as
-// a message box.
+// work ended. The dialog stays up after Cancel: ShowStopping puts its text in the dialog's
+// place of the progress text, with Cancel disabled, until EndProgress: at once on the main
+// thread, and from another thread at the next ShowProgress or CancelRequested. ShowStopped
+// shows its alert as a message box.
 //
 // OpenWithDesktop hands the path, as a file URL, to QDesktopServices, which asks the desktop
 // (xdg-open on most) and does not wait for the program it starts.
