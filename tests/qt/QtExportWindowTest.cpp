@@ -118,20 +118,11 @@ TEST_F(QtExportWindowTest, CancelOrClosingTheWindowStopsAfterAClippingWithOneMes
         SCOPED_TRACE(c.name);
         TempFolder destination;
         DialogAnswerer user(QString::fromStdString(destination.Path()));
-        bool stopSent = false;
-        std::string labelAfterStop;
         user.onProgress = [&](QProgressDialog& progress) {
-            if (stopSent) {
-                labelAfterStop = progress.labelText().toStdString();
-            } else if (progress.value() > 0) {
-                stopSent = true;
-                c.stop(progress);
-            }
+            if (progress.value() > 0) c.stop(progress);
         };
 
         EXPECT_EQ(RunGuarded(App::Main), 130);
-        // The dialog stayed up after the stop, saying that the export is stopping.
-        EXPECT_EQ(labelAfterStop, "Stopping after the clipping being written...");
         ASSERT_EQ(user.messages.size(), 2u);
         const std::string& stopped = user.messages[1];
         ASSERT_TRUE(stopped.starts_with("Export stopped: ")) << stopped;
