@@ -73,7 +73,12 @@ void ExportWithoutAsking(const CommandLine& commandLine) {
 
     const ExportOutcome outcome = WatchedExport(db, destination, msg, !commandLine.quiet);
     if (outcome.stopped) return Fail(outcome.StoppedMessage(), kStoppedExitCode);
-    if (!outcome.exported) return Fail("Export failed: " + msg);
+    if (!outcome.exported) {
+        // The window shows the same details as the message box's informative text.
+        const std::string details =
+            outcome.failureDetails.empty() ? "" : "\n" + outcome.failureDetails;
+        return Fail("Export failed: " + msg + details);
+    }
     if (!commandLine.quiet) {
         const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
         std::cout << Summary(outcome.progress, destination->NativePath(), taken.count())

@@ -1,6 +1,11 @@
 #include "shell/WatchedExport.h"
 
+#include <atomic>
+#include <optional>
+
+#include "platform/framework/FileSystemFailure.h"
 #include "platform/framework/ProcessSignals.h"
+#include "platform/framework/StopListener.h"
 #include "platform/framework/UserInterface.h"
 #include "store/PastelloDB.h"
 
@@ -16,11 +21,19 @@ std::string ProgressText(const ExportProgress& progress) {
     return text;
 }
 
+// Said as soon as a stop is heard, while the clipping being written may still finish.
+constexpr const char* kStopping = "Stopping after the clipping being written...";
+
 class Watch : public ExportObserver {
 public:
-    Watch(ExportOutcome& outcome, bool showProgress)
-        : mOutcome(outcome), mShowProgress(showProgress), mUI(framework::CurrentUserInterface()) {}
+    Watch(ExportOutcome& outcome, bool showProgress, PastelloDB& db)
+        : mOutcome(outcome),
+          mShowProgress(showProgress),
+          mUI(framework::CurrentUserInterface()),
+          mListener(
+              std::in_place, [this] { SayStopping(); }, [&db] { db.InterruptStatements(); }) {}
     ~Watch() override {
+        mListener.reset();  // nothing is said after the progress has ended
         if (mShowProgress) mUI.EndProgress();
     }
 
@@ -32,16 +45,32 @@ public:
     }
 
     bool StopRequested() override {
-        if (!mOutcome.stopped)
-            mOutcome.stopped = framework::StopRequested() || mUI.CancelRequested();
+        // Cancel asks as a stop signal does, so that what follows a stop is the same.
+        if (mUI.CancelRequested()) framework::RequestStop();
+        if (!mOutcome.stopped) mOutcome.stopped = framework::StopRequested();
+        // A walk that stops before the listener has looked still says it first.
+        if (mOutcome.stopped) SayStopping();
         return mOutcome.stopped;
     }
 
+    // A walk that a stop ended where it was, not between two clippings, ends with a
+    // failure: that too is a stopped export.
+    void ExportEnded() {
+        if (!mOutcome.exported && framework::StopRequested()) mOutcome.stopped = true;
+    }
+
 private:
+    // Once, from the walk's thread or the listener's.
+    void SayStopping() {
+        if (!mSaidStopping.exchange(true)) mUI.ShowStopping(kStopping);
+    }
+
     framework::StopOnSignal mStopScope;
     ExportOutcome& mOutcome;
     bool mShowProgress;
     framework::UserInterface& mUI;
+    std::atomic<bool> mSaidStopping{false};
+    std::optional<framework::StopListener> mListener;
 };
 
 }  // namespace
@@ -63,11 +92,15 @@ std::string ExportOutcome::StoppedMessage() const {
 ExportOutcome WatchedExport(PastelloDB& db, framework::Ref<framework::FolderItem> destination,
                             std::string& msg, bool showProgress) {
     ExportOutcome outcome;
+    framework::ClearFileSystemFailure();
     {
-        Watch watch(outcome, showProgress);
+        Watch watch(outcome, showProgress, db);
         db.SetExportObserver(&watch);
         outcome.exported = db.ExportTo(destination, msg);
         db.SetExportObserver(nullptr);
+        watch.ExportEnded();
     }
+    if (const auto failure = framework::FirstFileSystemFailure(); failure && !outcome.exported)
+        outcome.failureDetails = failure->Description();
     return outcome;
 }

@@ -20,6 +20,9 @@ struct ExportOutcome {
     bool exported = false;  // ExportTo's result; `msg` tells the failure
     bool stopped = false;   // the user stopped it (exported is then false)
     ExportProgress progress;
+    // For a failed export: the path and the system's reason of the first file-system
+    // operation that failed ("<path>: <reason>"); empty when no such operation failed.
+    std::string failureDetails;
 
     // "Export stopped: N of M clippings saved".
     std::string StoppedMessage() const;

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "platform/framework/FileSystemFailure.h"
 #include "shell/ExportWithoutAsking.h"
 #include "shell/MenuBar1.h"
 #include "shell/WatchedExport.h"
@@ -22,6 +21,12 @@ constexpr const char* kCopiedStoreHint =
 // Tells why the store could not be opened. A missing store may be chosen instead: the store
 // file the user chose, or nothing when the run ends here.
 framework::Ref<framework::FolderItem> ReportOpenFailure(const std::string& msg) {
+    // A second line, what is wrong with the store, is the informative text.
+    if (const std::size_t lineEnd = msg.find('\n'); lineEnd != std::string::npos) {
+        framework::MsgBox(
+            Alert{msg.substr(0, lineEnd), Alert::Kind::Warning, msg.substr(lineEnd + 1)});
+        return nullptr;
+    }
     if (!msg.ends_with(" does not exist")) {
         framework::MsgBox(Alert{msg, Alert::Kind::Warning});
         return nullptr;
@@ -35,9 +40,8 @@ framework::Ref<framework::FolderItem> ReportOpenFailure(const std::string& msg) 
 
 // The export's failure text, with the file and the system's reason where a file operation
 // failed.
-Alert ExportFailure(const std::string& msg) {
-    const auto failure = framework::FirstFileSystemFailure();
-    return {"Export failed: " + msg, Alert::Kind::Warning, failure ? failure->Description() : ""};
+Alert ExportFailure(const std::string& msg, const ExportOutcome& outcome) {
+    return {"Export failed: " + msg, Alert::Kind::Warning, outcome.failureDetails};
 }
 
 // Says what was written where, and opens the folder for the user who asks.
@@ -139,7 +143,6 @@ void Window1::Event_Open() {
         framework::Quit(0);
         return;
     }
-    framework::ClearFileSystemFailure();
     const ExportOutcome outcome = WatchedExport(db, destination, msg);
     if (outcome.stopped) {
         framework::CurrentUserInterface().ShowStopped(Alert{outcome.StoppedMessage()});
@@ -147,7 +150,7 @@ void Window1::Event_Open() {
         return;
     }
     if (!outcome.exported) {
-        framework::MsgBox(ExportFailure(msg));
+        framework::MsgBox(ExportFailure(msg, outcome));
     } else if (named) {
         ReportExported(outcome, *destination);
     }

@@ -7,6 +7,7 @@
 #include "store/PastelloDB.h"
 #include "store/StoreKey.h"
 #include "store/StoreSchema.h"
+#include "writer/ClippingFolder.h"
 #include "writer/FileWork.h"
 #include "writer/FitName.h"
 
@@ -51,6 +52,20 @@ writer::FileStep MakeClippingFolder(FolderItem folder) {
     };
 }
 
+// A stop that abandoned a clipping while it was written leaves its folder without the
+// properties file that every finished one has (writer/WriteClipping.h): it goes, so that what
+// a stopped export leaves is whole. Only the project being written can hold one.
+void RemoveUnfinishedClippings(PastelloDB& db, const Ref<FolderItem>& project) {
+    if (!project) return;
+    const int count = project->Count();
+    for (int index = 1; index <= count; ++index) {
+        const auto clipping = project->Item(index);
+        if (clipping && clipping->IsFolder() &&
+            !clipping->Child(writer::kPropertiesFileName)->Exists())
+            db.DeleteFolder(clipping, true);
+    }
+}
+
 }  // namespace
 
 // This thread walks the store and makes every clipping's names and bytes; the file work
@@ -62,6 +77,7 @@ bool PastelloDB::ExportTo(Ref<FolderItem> destination, std::string& msg) {
     try {
         ExportReport report(mObserver, *mDB);
         writer::FileWork work(*destination);
+        Ref<FolderItem> currentProject;  // the folder of the project being written
         // Waits until everything posted is on disk; false with its message when it failed.
         const auto settle = [&] {
             const bool done = work.WaitForAll(msg);
@@ -90,6 +106,7 @@ bool PastelloDB::ExportTo(Ref<FolderItem> destination, std::string& msg) {
                     return false;
                 }
                 written.insert(projectFolder->Name());
+                currentProject = projectFolder;
                 report.ProjectStarted(projectName);
 
                 auto clippings = mClippings->Select(projectKey);
@@ -112,14 +129,25 @@ bool PastelloDB::ExportTo(Ref<FolderItem> destination, std::string& msg) {
             return true;
         };
         bool walked = false;
+        // Whatever ended the walk, a stop leaves no clipping half written.
+        const auto settleFailed = [&] {
+            const bool settled = settle();
+            std::string stopped;
+            if (report.Stop(stopped)) RemoveUnfinishedClippings(*this, currentProject);
+            return settled;
+        };
         try {
             walked = walk();
         } catch (...) {
             // Every step posted came before what raised: a failure among them is the first.
-            if (!settle()) return false;
+            if (!settleFailed()) return false;
             throw;
         }
-        if (!settle() || !walked) return false;
+        if (!walked) {
+            settleFailed();
+            return false;
+        }
+        if (!settle()) return false;
         msg.clear();
         return true;
     } catch (const framework::RuntimeException&) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "store/MakeFileNameLegal.h"
+#include "store/StoreCheck.h"
 #include "store/StoreKey.h"
 #include "store/StoreSchema.h"
 #include "types/StoredTypeDecoding.h"
@@ -67,8 +68,10 @@ bool PastelloDB::Open(std::string& msg) {
     mClippings = framework::Ref<store::RowsByKey>::Make(
         mDB, "ZTRANSACTION", "ZPROJECT", std::string(store::schema::kSelectClippingsOfProject));
     mFlavors = framework::Ref<store::FlavorSelection>::Make(mDB);
-    if (!mDB->Connect()) {
-        msg = "Can't open DB at " + storeName;
+    const bool connected = mDB->Connect();
+    if (const std::string problem = store::StoreProblem(*store, *mDB, connected);
+        !problem.empty()) {
+        msg = "Can't open DB at " + storeName + "\n" + problem;
         return false;
     }
     msg.clear();

@@ -24,7 +24,9 @@ public:
     // Reads the store at `path` (absolute, or relative to the working directory) in place of
     // the default location; messages then name `path` as given.
     void SetStorePath(std::string path) { mStorePath = std::move(path); }
-    // Locates and connects to the store. On false, `msg` holds the message for the user.
+    // Locates and connects to the store, and checks that it has what the export reads
+    // (store/StoreCheck.h). On false, `msg` holds the message for the user: for a store that
+    // cannot be read, "Can't open DB at <path>" and, on a second line, what is wrong.
     virtual bool Open(std::string& msg);
 
     // The observer of the exports to come, or nullptr for none; it must outlive them.
@@ -32,8 +34,15 @@ public:
     // Writes a project folder per project and a clipping folder per clipping below
     // `destination`. On false, `msg` names the first failure; on true it is empty. When the
     // observer asks to stop, the walk ends before the next project or clipping and gives
-    // false with "Export stopped".
+    // false with "Export stopped". A clipping that a stop abandons while it is being
+    // written (framework::StopOverdue) ends the walk with a failure, and its folder goes.
     virtual bool ExportTo(framework::Ref<framework::FolderItem> destination, std::string& msg);
+    // Ends the store's statements that are running, from any thread, for a stop that cannot
+    // wait for them: the export then fails, with "An exception occured". Nothing before the
+    // store is opened.
+    void InterruptStatements() {
+        if (mDB) mDB->Interrupt();
+    }
     // Removes `folder` and everything below it, files before subfolders, never following a
     // link. Returns 0, the error code of the first failure, or -1 when the folder's own
     // deletion reported success but left it in place.

@@ -33,6 +33,24 @@ inline constexpr const char kCreateProjectIndex[] =
 inline constexpr const char kCreateFlavorIndex[] =
     "CREATE INDEX ZPASTEBOARD_ZTRANSACTION_INDEX ON ZPASTEBOARD (ZTRANSACTION)";
 
+// The columns that an export reads, table by table: a store that lacks one cannot be
+// exported. Every other table and column of a store is left alone.
+struct ColumnRead {
+    std::string_view table;
+    std::string_view column;
+};
+inline constexpr std::array<ColumnRead, 9> kColumnsRead = {{
+    {"ZPROJECT", "Z_PK"},
+    {"ZPROJECT", "ZNAME"},
+    {"ZTRANSACTION", "Z_PK"},
+    {"ZTRANSACTION", "ZPROJECT"},
+    {"ZTRANSACTION", "ZNAME"},
+    {"ZTRANSACTION", "ZAPPLICATION"},
+    {"ZPASTEBOARD", "ZTRANSACTION"},
+    {"ZPASTEBOARD", "ZCONTENTSTYPE"},
+    {"ZPASTEBOARD", "ZCONTENTS"},
+}};
+
 // The statements of an export; a `?` takes a bound Z_PK.
 inline constexpr std::string_view kSelectProjects = "SELECT * FROM ZPROJECT";
 inline constexpr std::string_view kSelectClippingsOfProject =

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "platform/framework/ProcessSignals.h"
 #include "platform/framework/Streams.h"
 #include "writer/FileWork.h"
 
@@ -13,13 +14,21 @@ namespace {
 std::atomic<std::uint64_t> gFilesWritten{0};
 std::atomic<std::uint64_t> gBytesWritten{0};
 
+// A part that a disk writes in a few tens of milliseconds, and large enough that writing in
+// parts costs nothing.
+constexpr std::size_t kWritePart = 8 * 1024 * 1024;
+
 }  // namespace
 
 void WriteChildFile(const framework::OpenFolder& folder, std::string_view name,
                     std::string_view bytes) {
     const auto stream = folder.CreateBinaryFile(name);
     try {
-        stream->Write(bytes);
+        // In parts, so that a stop that is overdue abandons a large file within a moment.
+        for (std::size_t at = 0; at < bytes.size(); at += kWritePart) {
+            if (framework::StopOverdue()) throw framework::IOException("The export was stopped");
+            stream->Write(bytes.substr(at, kWritePart));
+        }
         stream->Close();
     } catch (const framework::RuntimeException&) {
         folder.RemoveFile(name);

@@ -14,7 +14,8 @@ namespace writer {
 // Creates (or replaces) the file `name` in `folder`, writes `bytes` and closes it, so that a
 // late write error is seen here. Any failure raises a framework::RuntimeException; a file
 // that was created but could not be filled is removed first, so that no truncated file
-// passes for a written one.
+// passes for a written one. A stop that is overdue (framework::StopOverdue) is such a
+// failure: a large file is written in parts, and the stop is looked at between them.
 void WriteChildFile(const framework::OpenFolder& folder, std::string_view name,
                     std::string_view bytes);
 

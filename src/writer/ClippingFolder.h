@@ -8,6 +8,11 @@
 // Copies share one folder, so that every step of the clipping can hold it; it is closed with
 // the last copy. The steps of a clipping run one after another, its dates after its files,
 // so no two threads use it at once.
+//
+// Until its properties file is written, the folder and its files are registered with
+// framework::RemovedOnSignal: a stop signal that ends the process at once (a second Ctrl+C)
+// then takes them with it, so that no folder stays without its properties file where that
+// can be helped (a clipping with more files than the registrations hold keeps the rest).
 
 #include <ctime>
 #include <memory>
@@ -20,7 +25,15 @@
 #include "platform/framework/FolderItem.h"
 #include "platform/framework/OpenFolder.h"
 
+namespace framework {
+class RemovedOnSignal;
+}
+
 namespace writer {
+
+// The last file of a clipping folder (writer/PropertiesFile.h): a folder that has it is
+// complete.
+inline constexpr std::string_view kPropertiesFileName = "properties.json";
 
 class ClippingFolder {
 public:
@@ -42,7 +55,12 @@ private:
         framework::FolderItem item;
         std::optional<framework::OpenFolder> open;
         std::vector<std::string> written;
+        // While the folder is not complete: itself, then each file begun in it.
+        std::vector<std::shared_ptr<framework::RemovedOnSignal>> removedOnSignal;
     };
+
+    // Registers `path` with the others of the folder, while the registrations have room.
+    void RemoveOnSignal(const std::string& path) const;
 
     std::shared_ptr<Shared> mShared;
 };

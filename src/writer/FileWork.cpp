@@ -8,6 +8,7 @@
 
 #include "platform/framework/NameLimit.h"
 #include "platform/framework/ProcessSignals.h"
+#include "platform/framework/RuntimeException.h"
 
 namespace writer {
 namespace {
@@ -97,8 +98,11 @@ void FileWork::Finish() {
 }
 
 void FileWork::WaitForRoom() {
-    std::unique_lock lock(mMutex);
-    WaitUntil(lock, [&] { return mFailed || mHeldBytes <= kHeldBytesBudget; });
+    {
+        std::unique_lock lock(mMutex);
+        WaitUntil(lock, [&] { return mFailed || mHeldBytes <= kHeldBytesBudget; });
+    }
+    if (framework::StopOverdue()) throw framework::IOException("The export was stopped");
 }
 
 bool FileWork::WaitForAll(std::string& msg) {

@@ -21,7 +21,10 @@
 // work holds a small budget, or the one flavor larger than that.
 //
 // Stop signals never go to the writing thread: they reach the export's thread, which asks
-// its observer whether to stop between clippings, as a run on one thread does.
+// its observer whether to stop between clippings, as a run on one thread does. A stop that
+// is overdue (framework::StopOverdue) abandons the clipping under way: the export's thread
+// when it waits for room, the writing thread between the parts of a file it writes
+// (WriteChildFile), which then fails.
 //
 // While a FileWork lives, it is the current work of the thread that made it: the writer's
 // functions called on that thread post their steps to it (DoFileStep, DoFinishingStep).
@@ -73,7 +76,9 @@ public:
     // Marks the end of a clipping's steps: the clipping is written when the writing thread
     // gets here.
     void EndClipping();
-    // Waits until the queued steps hold at most the memory budget, or the work failed.
+    // Waits until the queued steps hold at most the memory budget, or the work failed. Called
+    // before the walk reads more bytes, so it is where a clipping still being read when a stop
+    // is overdue (framework::StopOverdue) is abandoned: it then raises IOException.
     void WaitForRoom();
     // Waits until every posted step has run, and does the finishing steps of the clippings
     // written. False when one failed: `msg` is then its message. Raises again what a step

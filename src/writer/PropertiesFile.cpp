@@ -7,8 +7,6 @@
 namespace writer {
 namespace {
 
-constexpr std::string_view kFileName = "properties.json";
-
 // A column's text with every sequence that is not UTF-8 read as U+FFFD, so that the file is
 // always UTF-8 JSON.
 std::string TextOf(const framework::Ref<framework::DatabaseField>& column) {
@@ -37,7 +35,7 @@ framework::JSONItem Properties(const framework::RecordSet& row, std::string_view
 bool WritePropertiesFile(const ClippingFolder& folder, const framework::RecordSet& row,
                          std::string_view fileURLText, bool typedFlavor, std::string& msg) {
     const framework::JSONItem properties = Properties(row, fileURLText, typedFlavor);
-    return WriteChildFileStep(folder, std::string(kFileName),
+    return WriteChildFileStep(folder, std::string(kPropertiesFileName),
                               framework::MemoryBlock(properties.ToString()),
                               "Failed to write properties file", msg);
 }

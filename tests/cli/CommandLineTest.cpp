@@ -131,12 +131,14 @@ TEST_F(CommandLineTest, OutputModeFailuresGoToStandardErrorWithStatus1) {
          false},
         {{"-o", out}, kDefaultMissing, false},
         {{root.Path() + "/a folder", "-o", out},
-         "Can't open DB at " + root.Path() + "/a folder\n",
+         "Can't open DB at " + root.Path() + "/a folder\nis a folder\n",
          false},
         {{storePath(), "-o", root.Path() + "/a file"},
          "Can't create folder " + root.Path() + "/a file: Not a directory\n",
          false},
-        {{root.Path() + "/not a store", "-o", out}, "Export failed: An exception occured\n", true},
+        {{root.Path() + "/not a store", "-o", out},
+         "Can't open DB at " + root.Path() + "/not a store\nnot an SQLite database\n",
+         false},
         {{root.Path() + "/hostile.pl5", "-o", out},
          "Export failed: Can't create snipping folder\n",
          true},
@@ -149,6 +151,32 @@ TEST_F(CommandLineTest, OutputModeFailuresGoToStandardErrorWithStatus1) {
         EXPECT_EQ(run.errors, c.errors);
         EXPECT_EQ(fs::exists(out), c.outputMade);
     }
+}
+
+// A destination the user may not write in, as the user sees it from a shell: the message
+// names the folder that could not be made and the system's reason on a second line.
+TEST_F(CommandLineTest, OutputModeFileSystemFailuresNameThePathAndTheReason) {
+    if (!cli::CanRunUnprivileged()) GTEST_SKIP() << "no unprivileged user to run the program as";
+    MakeStore();
+    const std::string out = root.Path() + "/read-only";
+    fs::create_directory(out);
+    fs::permissions(root.Path(), fs::perms::owner_all | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read |
+                                     fs::perms::others_exec);
+    fs::permissions(out, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read |
+                             fs::perms::others_exec);
+    ProgramOptions options;
+    options.arguments = {storePath(), "-o", out};
+    options.home = home();
+    options.unprivileged = true;
+    const auto run = cli::RunProgram(options);
+
+    EXPECT_TRUE(run.exited && run.exitCode == 1) << Describe(run);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors, "Export failed: Can't create snipset folder\n" + out +
+                              "/Work.snipset: Permission denied\n");
+    EXPECT_EQ(ListTree(out), "");
 }
 
 TEST_F(CommandLineTest, TheAskingFlowNamesTheGivenStoreAndExportsIt) {

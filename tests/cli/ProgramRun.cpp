@@ -1,8 +1,10 @@
 #include "ProgramRun.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,7 +41,12 @@ std::vector<std::string> ChildEnvironment(const ProgramOptions& options) {
     return environment;
 }
 
+// The user "nobody", when this process is root and has it; nothing otherwise.
+const passwd* NobodyForRoot() { return ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr; }
+
 }  // namespace
+
+bool CanRunUnprivileged() { return ::geteuid() != 0 || NobodyForRoot(); }
 
 Program::Program(const ProgramOptions& options) {
     const std::string in = mIO.Path() + "/in", out = mIO.Path() + "/out", err = mIO.Path() + "/err";
@@ -55,6 +62,9 @@ Program::Program(const ProgramOptions& options) {
     for (const auto& argument : options.arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+    const passwd* user = options.unprivileged ? NobodyForRoot() : nullptr;
+    const uid_t userId = user ? user->pw_uid : 0;
+    const gid_t groupId = user ? user->pw_gid : 0;
     int terminal = -1;
     if (options.errorsOnTerminal &&
         ::openpty(&mTerminal, &terminal, nullptr, nullptr, nullptr) != 0)
@@ -68,6 +78,9 @@ Program::Program(const ProgramOptions& options) {
             terminal >= 0 ? terminal : ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (input < 0 || output < 0 || errors < 0 || ::dup2(input, 0) < 0 ||
             ::dup2(output, 1) < 0 || ::dup2(errors, 2) < 0 || ::chdir(folder.c_str()) != 0)
+            ::_exit(126);
+        if (user &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(groupId) != 0 || ::setuid(userId) != 0))
             ::_exit(126);
         if (mTerminal >= 0) ::close(mTerminal);
         ::execve(argv[0], argv.data(), envp.data());

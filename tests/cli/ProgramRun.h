@@ -24,7 +24,14 @@ struct ProgramOptions {
     // Variables set in the child's environment besides HOME (DISPLAY, for one).
     std::map<std::string, std::string> environment;
     bool errorsOnTerminal = false;
+    // Run as a user without privileges: a test running as root gives the child the user
+    // "nobody", as a user's own session would not bypass file permissions.
+    bool unprivileged = false;
 };
+
+// Whether a test can run the program without privileges (it runs unprivileged itself, or as
+// root where the user "nobody" exists).
+bool CanRunUnprivileged();
 
 struct ProgramResult {
     bool exited = false;  // false: ended by a signal or by the time limit

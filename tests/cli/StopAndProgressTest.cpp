@@ -4,16 +4,20 @@
 #include <signal.h>
 
 #include <filesystem>
+#include <functional>
 #include <regex>
+#include <thread>
 
 #include "ProgramRun.h"
 #include "samplestore/SampleStore.h"
 #include "support/TempFolder.h"
+#include "support/TestStore.h"
 
 using cli::Describe;
 using cli::Program;
 using cli::ProgramOptions;
 using testing_support::TempFolder;
+using testing_support::TestStore;
 
 namespace fs = std::filesystem;
 
@@ -25,6 +29,11 @@ namespace {
 // a second): removing thousands of folders can take long on a busy disk.
 constexpr int kLongStore = 4000;
 constexpr int kShortStore = 2000;
+
+// What a stopped run says on standard error: at once that it is stopping, then how far it got.
+const char* const kStoppedErrors =
+    "Stopping after the clipping being written\\.\\.\\.\n"
+    "Export stopped: ([0-9]+) of ([0-9]+) clippings saved\n";
 
 class StopAndProgressTest : public ::testing::Test {
 protected:
@@ -56,6 +65,22 @@ protected:
         options.arguments = std::move(arguments);
         options.home = Home();
         return options;
+    }
+
+    // A store of three clippings, "small", "huge" and "after", in project "Work": the
+    // translations of the huge one make hundreds of megabytes to write.
+    std::string HugeClippingStore() const {
+        const std::string path = root.Path() + "/huge.pl5";
+        TestStore store(path);
+        const auto work = store.AddProject("Work");
+        store.AddFlavor(store.AddClipping(work, "small"), "public.utf8-plain-text", "small");
+        store.AddFlavor(store.AddClipping(work, "huge"), "public.utf8-plain-text",
+                        std::string(64 << 20, 'x'));
+        store.AddFlavor(store.AddClipping(work, "after"), "public.utf8-plain-text", "after");
+        return path;
+    }
+    std::string HugeClippingFolder() const {
+        return Destination() + "/Work.snipset/02 (\"huge\").snipping";
     }
 
     // Whether some clipping folder has been written.
@@ -111,14 +136,78 @@ TEST_F(StopAndProgressTest, AStopSignalEndsTheExportAfterACompleteClippingInBoth
         EXPECT_TRUE(run.exited && run.exitCode == 130) << Describe(run);
         std::smatch stopped;
         const std::string errors = run.errors;
-        ASSERT_TRUE(std::regex_match(
-            errors, stopped, std::regex("Export stopped: ([0-9]+) of ([0-9]+) clippings saved\n")))
-            << Describe(run);
+        ASSERT_TRUE(std::regex_match(errors, stopped, std::regex(kStoppedErrors))) << Describe(run);
         const long saved = std::stol(stopped[1]);
         EXPECT_EQ(std::stol(stopped[2]), kLongStore);
         EXPECT_LT(saved, kLongStore);
         EXPECT_EQ(CompleteClippingFolders(), saved);
     }
+}
+
+// A stop that cannot wait for the end of a clipping: the run is inside one SQLite statement
+// that never ends, or inside one clipping far larger than the rest. The first Ctrl+C is heard
+// at once, ends the statement, or abandons the clipping and removes its folder.
+TEST_F(StopAndProgressTest, AStopEndsALongStatementOrAHugeClippingWhereItIs) {
+    const std::string endless = root.Path() + "/endless.pl5";
+    {
+        // Clippings from a view that counts on forever before it finds its first row.
+        TestStore store(endless);
+        store.AddClipping(store.AddProject("Work"), "c");
+        store.Execute(
+            "ALTER TABLE ZTRANSACTION RENAME TO STORED;"
+            "CREATE VIEW ZTRANSACTION AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+            "FROM n) SELECT STORED.* FROM STORED, n WHERE n.i < 0");
+    }
+    const std::string huge = HugeClippingStore();
+    struct Case {
+        const char* name;
+        std::string store;
+        std::function<bool()> underWay;
+        const char* left;  // the clipping folders left
+    };
+    const std::vector<Case> cases = {
+        {"endless statement", endless,
+         [&] {
+             std::this_thread::sleep_for(std::chrono::milliseconds(300));
+             return fs::exists(Destination());
+         },
+         ""},
+        {"huge clipping", huge, [&] { return fs::exists(HugeClippingFolder()); },
+         "Work.snipset/\nWork.snipset/01 (\"small\").snipping/\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(Destination());
+        Program program(Options({c.store, "-o", Destination()}));
+        ASSERT_TRUE(program.WaitUntil(c.underWay)) << "the export did not start";
+        program.Signal(SIGINT);
+        // Far longer than a stop takes, far shorter than the export without one.
+        const auto run = program.Wait(std::chrono::seconds(20));
+
+        EXPECT_TRUE(run.exited && run.exitCode == 130) << Describe(run);
+        EXPECT_TRUE(std::regex_match(run.errors, std::regex(kStoppedErrors))) << Describe(run);
+        EXPECT_EQ(testing_support::ListTree(Destination(), 2), c.left);
+        CompleteClippingFolders();
+    }
+}
+
+// A second Ctrl+C ends the run at once, by the signal, as it always did; the clipping it was
+// writing goes with it instead of staying without its properties file.
+TEST_F(StopAndProgressTest, ASecondStopSignalEndsTheRunAtOnceLeavingNoUnfinishedClipping) {
+    Program program(Options({HugeClippingStore(), "-o", Destination()}));
+    // Once the huge clipping has a file: a folder that a signal would leave half written.
+    ASSERT_TRUE(program.WaitUntil([&] {
+        std::error_code error;
+        return !fs::is_empty(HugeClippingFolder(), error) && !error;
+    })) << "the export did not start";
+    program.Signal(SIGINT);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    program.Signal(SIGINT);
+    const auto run = program.Wait(std::chrono::seconds(20));
+
+    EXPECT_EQ(run.signal, SIGINT) << Describe(run);
+    EXPECT_EQ(testing_support::ListTree(Destination(), 2),
+              "Work.snipset/\nWork.snipset/01 (\"small\").snipping/\n");
 }
 
 TEST_F(StopAndProgressTest, ProgressIsOneLineRedrawnOnATerminalAndWipedAtTheEnd) {

@@ -172,4 +172,21 @@ TEST(QtExportWindow, AMissingStoreIsAWarningThatSaysHowToConvertACopiedStore) {
     }
 }
 
+// A file that is no store is refused before the folder chooser, with what is wrong under the
+// message as its informative text.
+TEST(QtExportWindow, AFileThatIsNoStoreSaysWhatIsWrongBeforeAFolderIsAskedFor) {
+    TempFolder home;
+    HomeOverride homeOverride(home.Path());
+    const std::string store = testing_support::TestStore::PathInHome(home.Path());
+    fs::create_directories(fs::path(store).parent_path());
+    testing_support::WriteFile(store, "plain text, no database");
+    DialogAnswerer user(QString::fromStdString(home.Path()));
+    EXPECT_EQ(RunGuarded(App::Main), 0);
+    EXPECT_EQ(user.messages,
+              std::vector<std::string>{
+                  "Can't open DB at ~/Library/Application Support/Kestrion/Pastello/Pastello.pl5"});
+    EXPECT_EQ(user.informativeTexts, std::vector<std::string>{"not an SQLite database"});
+    EXPECT_EQ(user.folderChoosers, 0);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPalette>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +19,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "QtTestSupport.h"
@@ -329,6 +331,33 @@ TEST(QtDialogs, TheFileChooserStartsWhereAskedShowsTheFiltersAndGivesTheFile) {
     EXPECT_EQ(filters, (QStringList{"Pastello stores (*.pl5)", "All files (*)"}));
     EXPECT_TRUE(filesOnly);
     EXPECT_EQ(chosen, store.toStdString());
+}
+
+// Cancel asks to stop and leaves the dialog up; what the work then says about stopping, from
+// any thread, takes the progress text's place as soon as the work is back at the dialog.
+TEST(QtProgress, CancelKeepsTheDialogUpToSayThatTheWorkIsStopping) {
+    bool cancelled = false, visible = false, cancelEnabled = true;
+    QString label;
+    ScriptedWindow window([&] {
+        Ui().ShowProgress("1 of 2 clippings saved", 1, 2);
+        auto* dialog = ShownWindow().findChild<QProgressDialog*>();
+        ASSERT_NE(dialog, nullptr);
+        auto* cancel = dialog->findChild<QPushButton*>();
+        cancel->click();
+        cancelled = Ui().CancelRequested();
+        std::thread([] { Ui().ShowStopping("Stopping..."); }).join();
+        Ui().ShowProgress("1 of 2 clippings saved", 1, 2);
+        visible = dialog->isVisible();
+        label = dialog->labelText();
+        cancelEnabled = cancel->isEnabled();
+        Ui().EndProgress();
+        framework::Quit(0);
+    });
+    EXPECT_EQ(RunWindow(window), 0);
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(visible);
+    EXPECT_EQ(label.toStdString(), "Stopping...");
+    EXPECT_FALSE(cancelEnabled);
 }
 
 }  // namespace

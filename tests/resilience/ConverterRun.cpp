@@ -30,6 +30,8 @@ namespace {
 const std::string kPrompt =
     "Now choose a folder where you want the Pastello clips saved to\u2026\nFolder: ";
 const std::string kFailed = "Export failed: ";
+const std::string kCannotOpen =
+    "Can't open DB at ~/Library/Application Support/Kestrion/Pastello/Pastello.pl5";
 
 // The environment of the child: this one, with HOME (and TMPDIR when given) replaced and no
 // display, so that the program talks through the terminal.
@@ -207,6 +209,7 @@ std::string ExportMessage(const RunResult& run) {
     if (run.output.starts_with(kPrompt + kFailed) && run.output.ends_with("\n"))
         return run.output.substr(kPrompt.size() + kFailed.size(),
                                  run.output.size() - kPrompt.size() - kFailed.size() - 1);
+    if (run.output == kCannotOpen + "\n") return kCannotOpen;
     return "<unexpected output> " + run.output;
 }
 
@@ -218,7 +221,8 @@ bool IsExportFailureMessage(const std::string& message) {
                                                  "Failed to write alias record",
                                                  "Failed to write properties file"};
     static const std::regex kNumbered("Failed to write [0-9]{2,}|Can't delete existing folder .+");
-    return kFixed.count(message) > 0 || std::regex_match(message, kNumbered);
+    return kFixed.count(message) > 0 || std::regex_match(message, kNumbered) ||
+           message == kCannotOpen;
 }
 
 std::string Describe(const RunResult& run) {

@@ -90,10 +90,13 @@ private:
 };
 
 // What the run told the user after the folder prompt: "" when it ended quietly, the text
-// after "Export failed: " when it showed that, else the whole output marked as unexpected.
+// after "Export failed: " when it showed that; the store's "Can't open DB at ..." when the
+// store was refused as it was opened, before the folder prompt; else the whole output marked
+// as unexpected.
 std::string ExportMessage(const RunResult& run);
 
-// Whether `message` is one the export gives for a failure (behind "Export failed: ").
+// Whether `message` is one the export gives for a failure (behind "Export failed: "), or the
+// store's open failure.
 bool IsExportFailureMessage(const std::string& message);
 
 // A description of a run for a failed expectation.

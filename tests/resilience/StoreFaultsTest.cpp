@@ -24,6 +24,10 @@ using testing_support::TestStore;
 namespace {
 
 const std::string kTextFile = "01 ('utf8', public.utf8-plain-text, UTF-8).txt";
+// What the terminal shows of a store refused as it is opened (the reason is the message's
+// informative text, which a window shows under it).
+const std::string kCannotOpen =
+    "Can't open DB at ~/Library/Application Support/Kestrion/Pastello/Pastello.pl5";
 
 // One project with one clipping of one text flavor, so that the export reads every column.
 void AddTextClipping(TestStore& store, const std::string& project, const std::string& text) {
@@ -119,7 +123,7 @@ TEST(WriteAheadLogTest, LogBesideAnEmptyStoreFileIsLeftInPlace) {
     Sandbox box;
     LeftByAWriter(box, {"-wal", "-shm"});
     testing_support::WriteFile(box.StorePath(), "");
-    EXPECT_EQ(box.RunChecked(), "An exception occured");
+    EXPECT_EQ(box.RunChecked(), kCannotOpen);
 }
 
 // A writer holds the store (in rollback-journal mode) locked for its commit.
@@ -148,14 +152,16 @@ TEST_F(LockedStoreTest, ReadingWaitsForTheCommit) {
     EXPECT_EQ(ExportedText(box, "Late"), "late");
 }
 
+// The store is looked at as it is opened, before a folder is asked for.
 TEST_F(LockedStoreTest, ALockThatOutlastsTheWaitEndsTheRunWithAMessage) {
     const RunResult result = box.Run();
     store.Execute("ROLLBACK");
     ASSERT_TRUE(result.exited && result.exitCode == 0) << Describe(result);
-    EXPECT_EQ(ExportMessage(result), "An exception occured");
+    EXPECT_EQ(ExportMessage(result), kCannotOpen);
 }
 
-// Stores of another shape: a table or a column that the export reads is missing.
+// Stores of another shape: a table or a column that the export reads is missing. The store
+// is refused when it is opened, before a folder is asked for.
 struct SchemaCase {
     const char* label;
     const char* change;
@@ -163,14 +169,14 @@ struct SchemaCase {
 
 class SchemaFaultTest : public ::testing::TestWithParam<SchemaCase> {};
 
-TEST_P(SchemaFaultTest, EndsWithTheExportsMessage) {
+TEST_P(SchemaFaultTest, IsRefusedWhenOpened) {
     Sandbox box;
     {
         TestStore store(box.StorePath());
         AddTextClipping(store, "Work", "work");
         store.Execute(GetParam().change);
     }
-    EXPECT_EQ(box.RunChecked(), "An exception occured");
+    EXPECT_EQ(box.RunChecked(), kCannotOpen);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -189,8 +195,9 @@ INSTANTIATE_TEST_SUITE_P(
         SchemaCase{"FlavorContents", "ALTER TABLE ZPASTEBOARD DROP COLUMN ZCONTENTS"}),
     [](const auto& info) { return std::string(info.param.label); });
 
-// Files that are no store, or no longer a whole one.
-TEST(DamagedStoreTest, EndsWithTheExportsMessage) {
+// Files that are no store, or no longer a whole one: refused when they are opened, before a
+// folder is asked for.
+TEST(DamagedStoreTest, AreRefusedWhenOpened) {
     const std::string sample = SmallSampleStore();
     ASSERT_GT(sample.size(), 8192u);
     const struct {
@@ -208,7 +215,7 @@ TEST(DamagedStoreTest, EndsWithTheExportsMessage) {
         Sandbox box;
         fs::create_directories(box.StoreFolder());
         testing_support::WriteFile(box.StorePath(), damaged.bytes);
-        EXPECT_EQ(box.RunChecked(), "An exception occured");
+        EXPECT_EQ(box.RunChecked(), kCannotOpen);
     }
 }
 
@@ -242,9 +249,7 @@ TEST(DamagedStoreTest, NoFileInPlaceOfTheStoreCannotBeOpened) {
         const std::string before = box.OutsideDestination();
         const RunResult run = box.Run(options);
         EXPECT_TRUE(run.exited && run.exitCode == 0) << Describe(run);
-        EXPECT_EQ(
-            run.output,
-            "Can't open DB at ~/Library/Application Support/Kestrion/Pastello/Pastello.pl5\n");
+        EXPECT_EQ(run.output, kCannotOpen + "\n");
         EXPECT_EQ(box.OutsideDestination(), before);
     }
 }

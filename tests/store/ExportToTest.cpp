@@ -204,26 +204,6 @@ TEST_F(ExportToTest, DestinationThatTakesNoFoldersFailsAtTheFirstProject) {
     EXPECT_EQ(msg, "Can't create snipset folder");
 }
 
-TEST_F(ExportToTest, MissingTablesAndColumnsAreReportedAsAnException) {
-    const char* const schemas[] = {
-        "DROP TABLE ZPROJECT",
-        "ALTER TABLE ZPROJECT DROP COLUMN ZNAME",
-        "ALTER TABLE ZPROJECT RENAME COLUMN Z_PK TO PK",
-        "DROP TABLE ZTRANSACTION",
-        "DROP INDEX ZTRANSACTION_ZPROJECT_INDEX; ALTER TABLE ZTRANSACTION DROP COLUMN ZPROJECT",
-        "ALTER TABLE ZTRANSACTION DROP COLUMN ZNAME",
-    };
-    for (const char* change : schemas) {
-        TempFolder otherHome;
-        HomeOverride overrideAgain(otherHome.Path());
-        TestStore broken = TestStore::InHome(otherHome.Path());
-        broken.AddClipping(broken.AddProject("P"), "c");
-        broken.Execute(change);
-        EXPECT_FALSE(Export()) << change;
-        EXPECT_EQ(msg, "An exception occured") << change;
-    }
-}
-
 TEST_F(ExportToTest, ExportWithoutAnOpenStoreIsAnException) {
     PastelloDB db;
     EXPECT_FALSE(db.ExportTo(destination.Item(), msg));

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/framework/PrivateStoreCopy.h"
+#include "platform/framework/ProcessSignals.h"
 #include "platform/framework/RuntimeException.h"
 #include "platform/framework/Text.h"
 
@@ -23,6 +24,9 @@ namespace {
 
 // How long a statement waits for another connection's lock before it fails.
 constexpr int kBusyTimeoutMilliseconds = 5000;
+// A large value is read in parts of this size, so that a stop that is overdue
+// (ProcessSignals.h) ends the reading within a moment.
+constexpr int kBlobReadPart = 8 * 1024 * 1024;
 
 bool EntryExists(const std::string& path) {
     struct stat info;
@@ -293,12 +297,20 @@ std::shared_ptr<const std::string> RecordSet::BlobValue(std::string_view table,
                                    statement.blobColumn.c_str(), rowid, 0, &statement.blob);
     }
     std::shared_ptr<std::string> bytes;
+    bool stopped = false;
     if (result == SQLITE_OK) {
-        bytes = std::make_shared<std::string>(
-            static_cast<std::size_t>(sqlite3_blob_bytes(statement.blob)), '\0');
-        result =
-            sqlite3_blob_read(statement.blob, bytes->data(), static_cast<int>(bytes->size()), 0);
+        const int size = sqlite3_blob_bytes(statement.blob);
+        bytes = std::make_shared<std::string>();
+        // Memory is only reserved: each part is filled as it is read.
+        bytes->reserve(static_cast<std::size_t>(size));
+        for (int at = 0; at < size && result == SQLITE_OK && !stopped; at += kBlobReadPart) {
+            stopped = StopOverdue();
+            const int part = std::min(kBlobReadPart, size - at);
+            bytes->resize(static_cast<std::size_t>(at + part));
+            if (!stopped) result = sqlite3_blob_read(statement.blob, bytes->data() + at, part, at);
+        }
     }
+    if (stopped) throw IOException("Cannot read a stored value: stopped");
     if (result != SQLITE_OK) {
         const std::string message = sqlite3_errmsg(connection);
         // A handle that failed to move cannot be used again.
@@ -337,6 +349,26 @@ bool SQLiteDatabase::SQLExecute(std::string_view sql) {
     const std::string text(sql);  // sqlite3_exec takes a C string
     return sqlite3_exec(mConnection->Handle(), text.c_str(), nullptr, nullptr, nullptr) ==
            SQLITE_OK;
+}
+
+DatabaseError SQLiteDatabase::LastError() const {
+    if (!mConnection) return DatabaseError::None;
+    switch (sqlite3_errcode(mConnection->Handle()) & 0xff) {
+        case SQLITE_OK:
+        case SQLITE_ROW:
+        case SQLITE_DONE: return DatabaseError::None;
+        case SQLITE_NOTADB: return DatabaseError::NotADatabase;
+        case SQLITE_INTERRUPT: return DatabaseError::Interrupted;
+        default: return DatabaseError::Other;
+    }
+}
+
+std::string SQLiteDatabase::ErrorMessage() const {
+    return mConnection ? sqlite3_errmsg(mConnection->Handle()) : "";
+}
+
+void SQLiteDatabase::Interrupt() {
+    if (mConnection) sqlite3_interrupt(mConnection->Handle());
 }
 
 Ref<RecordSet> SQLiteDatabase::SQLSelect(std::string_view sql,

@@ -47,7 +47,8 @@
 // statement's step computes it, so a statement that leaves a large blob out of its result
 // (typeof() and length() tell its class and size without loading it) can have the cursor
 // read it afterwards with BlobValue, through SQLite's incremental blob reading, straight
-// into the buffer that is handed on.
+// into the buffer that is handed on. It reads in parts, and gives up between two of them
+// (IOException) once a stop is overdue (ProcessSignals.h).
 //
 // Each statement text is prepared once per connection and used again: preparing costs far
 // more than a run of a short statement, and a reader runs the same few texts once for every
@@ -82,6 +83,9 @@ namespace detail {
 struct Statement;
 class Connection;
 }  // namespace detail
+
+// What a call on a connection failed with, as far as its callers tell the cases apart.
+enum class DatabaseError { None, NotADatabase, Interrupted, Other };
 
 // SQLite's storage classes.
 enum class FieldType { Null, Integer, Real, Text, Blob };
@@ -154,6 +158,17 @@ public:
     // Runs statements that change only the connection's temporary database (TEMP tables and
     // their indexes); true when every one succeeded. The file itself cannot be changed.
     bool SQLExecute(std::string_view sql);
+
+    // How the connection's latest call failed, and SQLite's text for it, read on the thread
+    // that made it: why the SQLSelect just before gave nothing. None and "" without a
+    // connection.
+    DatabaseError LastError() const;
+    std::string ErrorMessage() const;
+
+    // Ends the statements running on the connection, from any thread (a stop, say): their next
+    // step fails, and so does a statement started before they have all ended. Nothing without
+    // a connection.
+    void Interrupt();
 
 private:
     // Shared with the cursors, which hand their statements back to it.

@@ -3,6 +3,7 @@
 #include <limits.h>
 #include <pthread.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <array>
@@ -30,9 +31,25 @@ std::array<Slot, 32> gSlots;
 std::atomic<unsigned long> gRegistrations{0};
 std::atomic<bool> gStopScope{false};
 std::atomic<bool> gStopRequested{false};
+// When the stop was requested, on the monotonic clock, in nanoseconds.
+std::atomic<long long> gStopRequestedAt{0};
 
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free &&
-              std::atomic<unsigned long>::is_always_lock_free);
+              std::atomic<unsigned long>::is_always_lock_free &&
+              std::atomic<long long>::is_always_lock_free);
+
+// clock_gettime is safe in a signal handler.
+long long MonotonicNanoseconds() noexcept {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+// The first request inside a scope: false when one was made already.
+bool MarkStopRequested() noexcept {
+    gStopRequestedAt.store(MonotonicNanoseconds());
+    return !gStopRequested.exchange(true);
+}
 
 // Latest registration first, so that files go before the folder that holds them.
 void RemoveRegisteredPaths() {
@@ -51,7 +68,7 @@ void RemoveRegisteredPaths() {
 }
 
 void OnStopSignal(int signalNumber) {
-    if (gStopScope.load() && !gStopRequested.exchange(true)) return;
+    if (gStopScope.load() && !gStopRequested.load() && MarkStopRequested()) return;
     RemoveRegisteredPaths();
     // The signal stays blocked until the handler returns; then its default action ends the
     // process, and the parent sees it end by that signal.
@@ -72,6 +89,15 @@ void InstallSignalHandling() {
 }
 
 bool StopRequested() noexcept { return gStopRequested.load(); }
+
+void RequestStop() noexcept {
+    if (!gStopRequested.load()) MarkStopRequested();
+}
+
+bool StopOverdue() noexcept {
+    return gStopScope.load() && gStopRequested.load() &&
+           MonotonicNanoseconds() - gStopRequestedAt.load() >= kStopGraceMilliseconds * 1000000LL;
+}
 
 StopOnSignal::StopOnSignal() noexcept {
     gStopRequested.store(false);

@@ -8,7 +8,9 @@
 // - SIGINT, SIGTERM and SIGHUP ask the program to stop. While a StopOnSignal scope is alive,
 //   the first of them only sets the stop request, which long work polls at points where
 //   stopping leaves nothing half done; a second one ends the process at once. Outside such a
-//   scope the first one ends the process at once.
+//   scope the first one ends the process at once. The time of the request is kept: a stop
+//   is overdue once it has waited kStopGraceMilliseconds (StopOverdue), and StopListener
+//   (StopListener.h) tells a thread of its own at once and again when it is overdue.
 // - Ending at once first removes every path registered with RemovedOnSignal, then lets the
 //   signal take its default action, so that the parent sees the process end by the signal, as
 //   it would have without this set-up. Temporary files therefore never outlive a stop.
@@ -27,6 +29,17 @@ void InstallSignalHandling();
 
 // True once a stop was asked for inside a StopOnSignal scope; the next scope clears it.
 bool StopRequested() noexcept;
+// Asks to stop as a first stop signal does inside a scope: for a way of the user interface
+// (a Cancel button), so that a stop is one thing whatever asked for it.
+void RequestStop() noexcept;
+
+// How long work may take, after a stop was asked for, to reach a point where it ends with
+// nothing half done; what is still under way then is abandoned.
+inline constexpr int kStopGraceMilliseconds = 500;
+// True once a stop has been requested for kStopGraceMilliseconds, while the StopOnSignal scope
+// lasts: work that polls it between parts of a long operation gives up, and undoes what it
+// had begun.
+bool StopOverdue() noexcept;
 
 // Marks the time during which a stop signal only asks to stop. Scopes do not nest.
 class StopOnSignal {

@@ -113,7 +113,19 @@ Ref<FolderItem> TerminalUserInterface::AskPath(const std::string& kind, bool fol
 }
 
 void TerminalUserInterface::ShowProgress(const std::string& text, std::int64_t, std::int64_t) {
+    const std::lock_guard lock(mProgressLock);
     mProgress.Show(text);
+}
+
+void TerminalUserInterface::EndProgress() {
+    const std::lock_guard lock(mProgressLock);
+    mProgress.Clear();
+}
+
+void TerminalUserInterface::ShowStopping(const std::string& text) {
+    const std::lock_guard lock(mProgressLock);
+    mProgress.Clear();
+    UserInterface::ShowStopping(text);
 }
 
 }  // namespace framework

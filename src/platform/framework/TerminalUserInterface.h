@@ -15,12 +15,15 @@
 //   c: Choose a Store...)": a line of a button's mnemonic letter or caption presses it, any
 //   other line the default one. ShowFinished shows nothing: the program ends quietly.
 // - Progress is one line on standard error while it is a terminal (TerminalProgressLine),
-//   wiped before a message or the folder prompt; nothing else shows it.
+//   wiped before a message or the folder prompt; nothing else shows it. That work is
+//   stopping is a line of its own on standard error, terminal or not, written at once from
+//   whichever thread tells it; the progress line goes on below it.
 // - There is no window on screen and so nothing for an event loop to wait for: Run shows
 //   nothing, runs the window's open handler once and ends when it returns, with the exit
 //   code of the last quit request (0 when there was none).
 
 #include <istream>
+#include <mutex>
 #include <ostream>
 
 #include "platform/framework/TerminalProgressLine.h"
@@ -40,7 +43,8 @@ public:
     Ref<FolderItem> SelectFile(const FileChoice& choice) override;
     void Quit(int exitCode) override { mExitCode = exitCode; }
     void ShowProgress(const std::string& text, std::int64_t done, std::int64_t total) override;
-    void EndProgress() override { mProgress.Clear(); }
+    void EndProgress() override;
+    void ShowStopping(const std::string& text) override;
 
 private:
     // Asks for the path of an existing folder, or of a file, until one is typed or the user
@@ -49,6 +53,7 @@ private:
 
     std::istream& mInput;
     std::ostream& mOutput;
+    std::mutex mProgressLock;  // ShowStopping may come from another thread
     TerminalProgressLine mProgress;
     int mExitCode = 0;
 };

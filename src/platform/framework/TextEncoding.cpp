@@ -16,6 +16,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/framework/ProcessSignals.h"
+#include "platform/framework/RuntimeException.h"
 #include "platform/framework/Text.h"
 
 namespace framework {
@@ -277,8 +279,11 @@ bool Convert(std::string_view bytes, Form from, Form to, std::optional<char> rep
     if (from == Form::UTF16) from = ByteOrderOf(bytes);
     if (to == Form::UTF16) to = Form::UTF16BE;  // without a byte order mark
     bool held = true;
-    const bool valid = Decode(
-        bytes, from, [&](Chunk units) { held = held && Encode(units, to, replacement, put); });
+    const bool valid = Decode(bytes, from, [&](Chunk units) {
+        // A long text takes many chunks: a stop that is overdue ends it between two.
+        if (StopOverdue()) throw IOException("Text conversion stopped");
+        held = held && Encode(units, to, replacement, put);
+    });
     return valid && held;
 }
 

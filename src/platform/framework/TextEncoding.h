@@ -45,7 +45,9 @@ private:
 
 // Converts `bytes` from one encoding to another. A byte sequence that is not valid in the
 // source gives nothing. A character that the target cannot hold gives nothing too, unless
-// a replacement byte is given, which then stands in for it.
+// a replacement byte is given, which then stands in for it. The conversions below go a few
+// thousand characters at a time and raise IOException between two such parts once a stop
+// is overdue (ProcessSignals.h), so that a long text does not hold the stop up.
 std::optional<std::string> ConvertEncoding(std::string_view bytes, const TextEncoding& from,
                                            const TextEncoding& to,
                                            std::optional<char> replacement = std::nullopt);

@@ -28,6 +28,7 @@ std::size_t UserInterface::AskAlert(const Alert& alert) {
 Ref<FolderItem> UserInterface::SelectFile(const FileChoice&) { return nullptr; }
 void UserInterface::ShowStopped(const Alert& alert) { std::cerr << alert.text << std::endl; }
 std::size_t UserInterface::ShowFinished(const Alert& alert) { return alert.defaultButton; }
+void UserInterface::ShowStopping(const std::string& text) { std::cerr << text << std::endl; }
 void UserInterface::ShowProgress(const std::string&, std::int64_t, std::int64_t) {}
 void UserInterface::EndProgress() {}
 bool UserInterface::CancelRequested() { return false; }

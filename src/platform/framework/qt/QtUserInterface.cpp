@@ -1,5 +1,6 @@
 #include "platform/framework/qt/QtUserInterface.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -17,6 +18,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTextDocument>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
@@ -132,6 +134,10 @@ public:
         mDialog.setAutoClose(false);
         mDialog.setMinimumDuration(0);
         mDialog.setMinimumWidth(420);
+        // Cancel only asks to stop: the dialog stays up (as QProgressDialog would hide it) to
+        // say that the work is stopping, until the work has ended.
+        QObject::disconnect(&mDialog, &QProgressDialog::canceled, &mDialog,
+                            &QProgressDialog::cancel);
         QObject::connect(&mDialog, &QProgressDialog::canceled, this, [this] { mCancelled = true; });
         if (mWindow) mWindow->installEventFilter(this);
     }
@@ -151,20 +157,31 @@ public:
         return mCancelled || mDialog.wasCanceled();
     }
 
+    // From now on the dialog shows `text` in place of the progress, and Cancel is done.
+    void ShowStopping(const QString& text) {
+        if (!mStopping.isEmpty()) return;
+        mStopping = text;
+        mSinceEvents.invalidate();  // shown at once
+        if (auto* cancel = mDialog.findChild<QAbstractButton*>()) cancel->setEnabled(false);
+        RunEventsWhenDue();
+    }
+
 private:
     // The dialog is brought up to date only when the event loop is about to run, which
     // draws it: setting it for every step would cost the work more than the step itself.
     void RunEventsWhenDue() {
-        if (mSinceEvents.isValid() && mSinceEvents.elapsed() < kEventGapMs) return;
+        const bool first = !mShown;
+        if (!first && mSinceEvents.isValid() && mSinceEvents.elapsed() < kEventGapMs) return;
         // The label first: setting the value of a modal dialog runs the event loop, which
         // would draw the new bar beside the old label. The bar counts whole percents, rounded
         // down as the work's own texts round them, so that it shows the label's percentage; a
         // bar of unknown length runs back and forth.
-        mDialog.setLabelText(mText);
+        mDialog.setLabelText(mStopping.isEmpty() ? mText : mStopping);
         const int scale = mTotal > 0 ? 100 : 0;
         mDialog.setMaximum(scale);
         mDialog.setValue(mTotal > 0 ? static_cast<int>(mDone * scale / mTotal) : 0);
-        if (!mSinceEvents.isValid()) mDialog.show();  // once: Cancel hides it for good
+        if (first) mDialog.show();
+        mShown = true;
         QCoreApplication::processEvents();
         mSinceEvents.start();
     }
@@ -181,7 +198,9 @@ private:
     QMainWindow* mWindow;
     QProgressDialog mDialog;
     QElapsedTimer mSinceEvents;  // since the event loop last ran; invalid before that
+    bool mShown = false;
     QString mText;
+    QString mStopping;
     std::int64_t mDone = 0, mTotal = 0;
     bool mCancelled = false;
 };
@@ -302,12 +321,39 @@ void QtUserInterface::Quit(int exitCode) { QCoreApplication::exit(exitCode); }
 
 void QtUserInterface::ShowProgress(const std::string& text, std::int64_t done, std::int64_t total) {
     if (!mProgress) mProgress = std::make_unique<Progress>(mWindow);
+    ApplyStopping();
     mProgress->Show(ToQString(text), done, total);
 }
 
-void QtUserInterface::EndProgress() { mProgress.reset(); }
+void QtUserInterface::EndProgress() {
+    mProgress.reset();
+    const std::lock_guard lock(mStoppingLock);
+    mStopping.clear();
+}
 
-bool QtUserInterface::CancelRequested() { return mProgress && mProgress->Cancelled(); }
+bool QtUserInterface::CancelRequested() {
+    ApplyStopping();
+    return mProgress && mProgress->Cancelled();
+}
+
+void QtUserInterface::ShowStopping(const std::string& text) {
+    {
+        const std::lock_guard lock(mStoppingLock);
+        mStopping = text;
+    }
+    // On the main thread (the work's), it shows at once; from another thread it waits for
+    // the work to come back to the dialog.
+    if (QThread::currentThread() == QCoreApplication::instance()->thread()) ApplyStopping();
+}
+
+void QtUserInterface::ApplyStopping() {
+    std::string text;
+    {
+        const std::lock_guard lock(mStoppingLock);
+        text = mStopping;
+    }
+    if (mProgress && !text.empty()) mProgress->ShowStopping(ToQString(text));
+}
 
 bool QtUserInterface::OpenWithDesktop(const std::string& path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(path.c_str())));

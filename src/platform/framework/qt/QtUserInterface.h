@@ -47,12 +47,17 @@
 // CancelRequested let the event loop run, at most every 30 ms, so that the window repaints
 // and answers between two steps of the work. Cancel, or closing the window while the dialog
 // is up, makes CancelRequested true; the window then stays, for the handler to say how the
-// work ended. ShowStopped shows its alert as a message box.
+// work ended. The dialog stays up after Cancel: ShowStopping puts its text in the dialog's
+// place of the progress text, with Cancel disabled, until EndProgress: at once on the main
+// thread, and from another thread at the next ShowProgress or CancelRequested. ShowStopped
+// shows its alert as a message box.
 //
 // OpenWithDesktop hands the path, as a file URL, to QDesktopServices, which asks the desktop
 // (xdg-open on most) and does not wait for the program it starts.
 
 #include <memory>
+#include <mutex>
+#include <string>
 
 #include "platform/framework/UserInterface.h"
 
@@ -77,14 +82,20 @@ public:
     void ShowProgress(const std::string& text, std::int64_t done, std::int64_t total) override;
     void EndProgress() override;
     bool CancelRequested() override;
+    void ShowStopping(const std::string& text) override;
     bool OpenWithDesktop(const std::string& path) override;
 
 private:
     class Progress;
+    // Brings ShowStopping's text into the progress dialog.
+    void ApplyStopping();
 
     // The window of the running event loop: the parent of the modal dialogs.
     QMainWindow* mWindow = nullptr;
     std::unique_ptr<Progress> mProgress;  // while progress shows
+    // ShowStopping's text, for the main thread to show; empty until then.
+    std::mutex mStoppingLock;
+    std::string mStopping;
 };
 
 }  // namespace framework
