@@ -333,31 +333,38 @@ TEST(QtDialogs, TheFileChooserStartsWhereAskedShowsTheFiltersAndGivesTheFile) {
     EXPECT_EQ(chosen, store.toStdString());
 }
 
-// Cancel asks to stop and leaves the dialog up; what the work then says about stopping, from
-// any thread, takes the progress text's place as soon as the work is back at the dialog.
+// Cancel (its button, or Escape) asks to stop and leaves the dialog up; what the work then
+// says about stopping, from any thread, takes the progress text's place as soon as the work
+// is back at the dialog.
 TEST(QtProgress, CancelKeepsTheDialogUpToSayThatTheWorkIsStopping) {
-    bool cancelled = false, visible = false, cancelEnabled = true;
-    QString label;
-    ScriptedWindow window([&] {
-        Ui().ShowProgress("1 of 2 clippings saved", 1, 2);
-        auto* dialog = ShownWindow().findChild<QProgressDialog*>();
-        ASSERT_NE(dialog, nullptr);
-        auto* cancel = dialog->findChild<QPushButton*>();
-        cancel->click();
-        cancelled = Ui().CancelRequested();
-        std::thread([] { Ui().ShowStopping("Stopping..."); }).join();
-        Ui().ShowProgress("1 of 2 clippings saved", 1, 2);
-        visible = dialog->isVisible();
-        label = dialog->labelText();
-        cancelEnabled = cancel->isEnabled();
-        Ui().EndProgress();
-        framework::Quit(0);
-    });
-    EXPECT_EQ(RunWindow(window), 0);
-    EXPECT_TRUE(cancelled);
-    EXPECT_TRUE(visible);
-    EXPECT_EQ(label.toStdString(), "Stopping...");
-    EXPECT_FALSE(cancelEnabled);
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "Cancel");
+        bool cancelled = false, visible = false, cancelEnabled = true;
+        QString label;
+        ScriptedWindow window([&] {
+            Ui().ShowProgress("1 of 2 clippings saved", 1, 2);
+            auto* dialog = ShownWindow().findChild<QProgressDialog*>();
+            ASSERT_NE(dialog, nullptr);
+            auto* cancel = dialog->findChild<QPushButton*>();
+            if (escape)
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            else
+                cancel->click();
+            cancelled = Ui().CancelRequested();
+            std::thread([] { Ui().ShowStopping("Stopping..."); }).join();
+            Ui().ShowProgress("1 of 2 clippings saved", 1, 2);
+            visible = dialog->isVisible();
+            label = dialog->labelText();
+            cancelEnabled = cancel->isEnabled();
+            Ui().EndProgress();
+            framework::Quit(0);
+        });
+        EXPECT_EQ(RunWindow(window), 0);
+        EXPECT_TRUE(cancelled);
+        EXPECT_TRUE(visible);
+        EXPECT_EQ(label.toStdString(), "Stopping...");
+        EXPECT_FALSE(cancelEnabled);
+    }
 }
 
 }  // namespace

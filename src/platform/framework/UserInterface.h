@@ -145,8 +145,9 @@ public:
     virtual std::size_t ShowFinished(const Alert& alert);
     // Tells the user at once that work the user stopped is ending ("Stopping after ..."), while
     // it still runs. Called once, from any thread: a back end that draws only on its own
-    // thread shows it at its next ShowProgress or CancelRequested, and keeps its progress up
-    // showing it until EndProgress. By default the text goes to standard error.
+    // thread shows what another thread told at its next ShowProgress or CancelRequested, and
+    // keeps its progress up showing it until EndProgress. By default the text goes to
+    // standard error.
     virtual void ShowStopping(const std::string& text);
     // Asks the event loop to end with this exit code; the caller returns normally.
     virtual void Quit(int exitCode) = 0;

@@ -139,6 +139,7 @@ public:
         QObject::disconnect(&mDialog, &QProgressDialog::canceled, &mDialog,
                             &QProgressDialog::cancel);
         QObject::connect(&mDialog, &QProgressDialog::canceled, this, [this] { mCancelled = true; });
+        mDialog.installEventFilter(this);  // Escape and the dialog's close button ask as Cancel
         if (mWindow) mWindow->installEventFilter(this);
     }
     ~Progress() override {
@@ -187,7 +188,7 @@ private:
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == mWindow && event->type() == QEvent::Close) {
+        if ((watched == mWindow || watched == &mDialog) && event->type() == QEvent::Close) {
             mCancelled = true;
             event->ignore();
             return true;
