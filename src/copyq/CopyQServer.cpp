@@ -39,18 +39,25 @@ for (var i = 0; i < request.tabs.length; ++i) {
 print("{}");
 )";
 
-// Two marked items written as one array show which of them write() puts first.
-constexpr const char* kMakeTab = R"(
-tab(request.tab);
+// Makes each tab by writing to it. The first also shows which of two marked items, written as
+// one array, write() puts on top.
+constexpr const char* kMakeTabs = R"(
 var mime = "application/x-pastello-order";
 var first = {};
 first[mime] = "1";
 var second = {};
 second[mime] = "2";
-write(0, [first, second]);
-var reversed = str(read(mime, 0)) == "2";
-remove(0, 1);
-print(JSON.stringify({reversed: reversed, size: size()}));
+var reversed = false;
+var sizes = [];
+for (var i = 0; i < request.tabs.length; ++i) {
+    tab(request.tabs[i]);
+    write(0, [first, second]);
+    if (i == 0)
+        reversed = str(read(mime, 0)) == "2";
+    remove(0, 1);
+    sizes.push(size());
+}
+print(JSON.stringify({reversed: reversed, sizes: sizes}));
 )";
 
 constexpr const char* kAppend = R"(
@@ -170,10 +177,13 @@ void CopyQServer::RemoveTabs(const std::vector<std::string>& tabs) const {
     Eval(kRemoveTabs, Ascii({{"tabs", tabs}}));
 }
 
-bool CopyQServer::MakeTab(const std::string& tab) const {
-    const json answer = Parse(Eval(kMakeTab, Ascii({{"tab", tab}})));
-    if (answer.value("size", -1) != 0)
-        throw framework::IOException("CopyQ's tab \"" + tab + "\" is not empty");
+bool CopyQServer::MakeTabs(const std::vector<std::string>& tabs) const {
+    if (tabs.empty()) return false;
+    const json answer = Parse(Eval(kMakeTabs, Ascii({{"tabs", tabs}})));
+    const auto sizes = answer.value("sizes", std::vector<long long>{});
+    for (std::size_t i = 0; i < tabs.size(); ++i)
+        if (i >= sizes.size() || sizes[i] != 0)
+            throw framework::IOException("CopyQ's tab \"" + tabs[i] + "\" is not empty");
     return answer.value("reversed", false);
 }
 

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <ostream>
 
+#include "copyq/TabPlan.h"
 #include "platform/framework/ApplicationInfo.h"
 #include "store/StoreSchema.h"
 
@@ -21,8 +22,13 @@ std::string Footer() {
            std::string(store::schema::kDefaultLocation) +
            ").\n"
            "\n"
+           "\"copyq FOLDER\" imports an export (and --copyq the one just made) into the CopyQ\n"
+           "that is running: one tab \"PREFIX/<project>\" per project, one item per clipping,\n"
+           "with every flavor. It raises CopyQ's maxitems when a project needs it, replaces\n"
+           "the tabs of an earlier import, and checks that CopyQ keeps every item.\n"
+           "\n"
            "Exit status: 0 success (and every outcome of the asking flow), 1 store missing or\n"
-           "unopenable or export failed, 2 usage error, 130 stopped by Ctrl+C.";
+           "unopenable, export or import failed, 2 usage error, 130 stopped by Ctrl+C.";
 }
 
 }  // namespace
@@ -42,6 +48,30 @@ std::variant<CommandLine, int> ParseCommandLine(int argc, const char* const* arg
     app.add_flag("-q,--quiet", line.quiet, "No progress and no summary");
     app.add_flag("--terminal", line.terminal,
                  "Talk in the terminal even when a display is available");
+    app.add_flag("--copyq", line.copyq,
+                 "After the export, import it into the CopyQ that is running, one tab per "
+                 "project")
+        ->needs(outputOption);
+    const auto prefixOption =
+        app.add_option("--tab-prefix", line.tabPrefix,
+                       "Put the CopyQ tabs below TEXT (default: Pastello); an import replaces "
+                       "the tabs below it")
+            ->type_name("TEXT")
+            ->check(CLI::Validator(
+                [](const std::string& text) {
+                    return copyq::UsablePrefix(text)
+                               ? std::string()
+                               : "TEXT must not be empty, begin or end with \"/\", or hold \"//\"";
+                },
+                "", "prefix"));
+    std::string copyqFolder;
+    const auto copyqCommand = app.add_subcommand(
+        "copyq", "Import the export in FOLDER into the CopyQ that is running, one tab per project");
+    copyqCommand->add_option("FOLDER", copyqFolder, "An export folder")->required()->type_name("");
+    copyqCommand->excludes(storeOption);
+    copyqCommand->excludes(outputOption);
+    // -q and --tab-prefix may follow the command's name too.
+    copyqCommand->fallthrough();
     app.set_version_flag("-V,--version",
                          std::string(kProgram) + " " + framework::ApplicationShortVersion(),
                          "Print the version and exit");
@@ -60,5 +90,11 @@ std::variant<CommandLine, int> ParseCommandLine(int argc, const char* const* arg
     }
     if (storeOption->count()) line.store = store;
     if (outputOption->count()) line.output = output;
+    if (copyqCommand->parsed()) line.copyqFolder = copyqFolder;
+    if (prefixOption->count() && !line.copyq && !line.copyqFolder) {
+        err << kProgram << ": --tab-prefix needs --copyq or the copyq command\n"
+            << "Try '" << kProgram << " --help' for more information.\n";
+        return kUsageExitCode;
+    }
     return line;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The command line: pastello-converter [OPTIONS] [STORE]. Parsed with CLI11.
+// The command line: pastello-converter [OPTIONS] [STORE], or pastello-converter copyq
+// [OPTIONS] FOLDER. Parsed with CLI11.
 
 #include <iosfwd>
 #include <optional>
@@ -7,10 +8,13 @@
 #include <variant>
 
 struct CommandLine {
-    std::optional<std::string> store;   // STORE: the store file in place of the default one
-    std::optional<std::string> output;  // -o, --output FOLDER: export there without asking
-    bool quiet = false;                 // -q, --quiet: no progress and no summary
-    bool terminal = false;              // --terminal: the terminal even with a display
+    std::optional<std::string> store;        // STORE: the store file in place of the default one
+    std::optional<std::string> output;       // -o, --output FOLDER: export there without asking
+    bool quiet = false;                      // -q, --quiet: no progress and no summary
+    bool terminal = false;                   // --terminal: the terminal even with a display
+    bool copyq = false;                      // --copyq (with -o): import the export into CopyQ
+    std::optional<std::string> copyqFolder;  // copyq FOLDER: import that export into CopyQ
+    std::string tabPrefix = "Pastello";      // --tab-prefix TEXT: where the CopyQ tabs go
 };
 
 // The exit code of a usage error.

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/framework/UserInterface.h"
+#include "shell/CopyQImport.h"
 #include "shell/WatchedExport.h"
 #include "store/PastelloDB.h"
 
@@ -72,6 +73,11 @@ void ExportWithoutAsking(const CommandLine& commandLine) {
     if (commandLine.store) db.SetStorePath(*commandLine.store);
     std::string msg;
     if (!db.Open(msg)) return Fail(msg);
+    if (commandLine.copyq) {
+        // Known before anything is written: an import that cannot happen stops the export too.
+        const std::string unavailable = CopyQUnavailable();
+        if (!unavailable.empty()) return Fail(unavailable);
+    }
     const auto destination = OutputFolder(*commandLine.output, msg);
     if (!destination) return Fail(msg);
 
@@ -83,5 +89,5 @@ void ExportWithoutAsking(const CommandLine& commandLine) {
         std::cout << Summary(outcome.progress, destination->NativePath(), taken.count())
                   << std::endl;
     }
-    framework::Quit(0);
+    framework::Quit(commandLine.copyq ? ImportExport(destination->NativePath(), commandLine) : 0);
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/framework/FileSystemFailure.h"
+#include "shell/CopyQImport.h"
 #include "shell/ExportWithoutAsking.h"
 #include "shell/MenuBar1.h"
 #include "shell/WatchedExport.h"
@@ -93,6 +94,10 @@ std::shared_ptr<framework::QuitMenuItem> Window1::FileQuit() const {
 }
 
 void Window1::Event_Open() {
+    if (Options.copyqFolder) {
+        ImportIntoCopyQ(Options);
+        return;
+    }
     if (Options.output) {
         ExportWithoutAsking(Options);
         return;

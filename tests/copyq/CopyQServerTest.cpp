@@ -29,7 +29,7 @@ TEST_F(CopyQServerTest, AppendedItemsKeepTheirOrderAndEveryByte) {
     const CopyQServer server;
     const std::string tab = "Test/Order \"'$(x)&";
     server.RemoveTabs({tab});
-    const bool reversed = server.MakeTab(tab);
+    const bool reversed = server.MakeTabs({tab});
     EXPECT_EQ(server.CountItems({tab}), std::vector<long long>{0});
 
     const std::string data = std::string("one\0\xff\xfe two", 9) + "three";
@@ -50,7 +50,7 @@ TEST_F(CopyQServerTest, RemovesOnlyTheNamedTabsAndCountsMissingOnesAsMinusOne) {
     const CopyQServer server;
     sServer->Copyq({"tab", "Mine", "add", "keep me"});
     server.RemoveTabs({"Gone/A"});
-    server.MakeTab("Gone/A");
+    server.MakeTabs({"Gone/A"});
     server.RemoveTabs({"Gone/A", "Gone/Never there"});
 
     const auto state = server.State();

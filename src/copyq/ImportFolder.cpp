@@ -1,0 +1,179 @@
+#include "copyq/ImportFolder.h"
+
+#include <algorithm>
+#include <map>
+
+#include "archive/ExportFolder.h"
+#include "copyq/ClippingItem.h"
+#include "copyq/TabPlan.h"
+#include "platform/framework/RuntimeException.h"
+
+namespace copyq {
+namespace {
+
+// A call carries at most this many items, or about this many bytes (one larger item goes
+// alone): few calls, since each starts a copyq client, and a data file CopyQ reads at once.
+constexpr std::size_t kItemsPerCall = 1000;
+constexpr std::size_t kBytesPerCall = 64 * 1024 * 1024;
+
+// Ends the walk over the export when the user stops the import.
+struct Stopped {};
+
+// The items of one call on their way to one tab.
+class Batch {
+public:
+    Batch(const CopyQServer& server, bool reversed) : mServer(server), mReversed(reversed) {}
+
+    // Adds the item; first sends what waits when the item is for another tab or would make
+    // the call too large. Returns how many items that sent.
+    std::size_t Add(const std::string& tab, const std::vector<ItemData>& formats) {
+        std::size_t bytes = 0;
+        for (const auto& format : formats) bytes += format.bytes.size();
+        std::size_t sent = 0;
+        if (tab != mTab || mItems.size() >= kItemsPerCall || mData.size() + bytes > kBytesPerCall)
+            sent = Send();
+        mTab = tab;
+        Item item;
+        for (const auto& format : formats) {
+            item.push_back({format.mime, mData.size(), format.bytes.size()});
+            mData += format.bytes;
+        }
+        mItems.push_back(std::move(item));
+        return sent;
+    }
+
+    // Writes what waits; how many items that was.
+    std::size_t Send() {
+        if (mItems.empty()) return 0;
+        mServer.Append(mTab, mItems, mData, mReversed);
+        const std::size_t sent = mItems.size();
+        mItems.clear();
+        mData.clear();
+        return sent;
+    }
+
+    const std::string& Tab() const { return mTab; }
+
+private:
+    const CopyQServer& mServer;
+    bool mReversed;
+    std::string mTab;
+    std::vector<Item> mItems;
+    std::string mData;
+};
+
+// Walks the plan along with the export: the tab of each next clipping.
+class TabCursor {
+public:
+    TabCursor(const std::vector<PlannedTab>& plan, const std::filesystem::path& root)
+        : mPlan(plan), mRoot(root) {}
+
+    const PlannedTab& Next(const std::string& project) {
+        while (mTab < mPlan.size() &&
+               (mPlan[mTab].project != project || mUsed >= mPlan[mTab].count)) {
+            ++mTab;
+            mUsed = 0;
+        }
+        if (mTab == mPlan.size())
+            throw framework::IOException("The export in " + mRoot.string() +
+                                         " changed during the import");
+        ++mUsed;
+        return mPlan[mTab];
+    }
+
+private:
+    const std::vector<PlannedTab>& mPlan;
+    const std::filesystem::path& mRoot;
+    std::size_t mTab = 0;
+    std::size_t mUsed = 0;
+};
+
+// The clippings of each project, in the export's order; a walk that reads no content.
+std::vector<ProjectSize> CountClippings(const std::filesystem::path& root) {
+    std::vector<ProjectSize> projects;
+    archive::ForEachClipping(root, [&](const archive::Clipping& clipping) {
+        if (projects.empty() || projects.back().project != clipping.project)
+            projects.push_back({clipping.project, 0});
+        ++projects.back().clippings;
+    });
+    return projects;
+}
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// Fails, naming every tab, when CopyQ holds other numbers of items than were written.
+void CheckCounts(const CopyQServer& server, const std::vector<PlannedTab>& plan) {
+    std::vector<std::string> names;
+    for (const auto& tab : plan) names.push_back(tab.name);
+    const auto counts = server.CountItems(names);
+    std::string problems;
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        const long long held = i < counts.size() ? counts[i] : -1;
+        if (held == static_cast<long long>(plan[i].count)) continue;
+        if (!problems.empty()) problems += "; ";
+        problems += held < 0 ? "tab " + Quoted(plan[i].name) + " is missing"
+                             : "tab " + Quoted(plan[i].name) + " holds " + std::to_string(held) +
+                                   " of the " + std::to_string(plan[i].count) + " items written";
+    }
+    if (!problems.empty())
+        throw framework::IOException("CopyQ did not keep every clipping: " + problems);
+}
+
+}  // namespace
+
+void CheckCopyQ(const CopyQServer& server) { server.State(); }
+
+ImportResult ImportFolder(const std::filesystem::path& root, const std::string& prefix,
+                          ImportObserver& observer, const CopyQServer& server) {
+    const ServerState state = server.State();
+    const std::vector<ProjectSize> projects = CountClippings(root);
+    std::size_t largest = 0;
+    for (const auto& project : projects) largest = std::max(largest, project.clippings);
+
+    ImportResult result;
+    std::size_t capacity = state.maxItems;
+    if (BelowPrefix(state.clipboardTab, prefix))
+        throw framework::IOException("CopyQ keeps the clipboard in the tab " +
+                                     Quoted(state.clipboardTab) + ", below " + Quoted(prefix) +
+                                     "; choose another --tab-prefix");
+    if (largest > capacity) {
+        capacity = std::max(capacity, server.SetMaxItems(largest));
+        if (capacity > state.maxItems) observer.MaxItemsRaised(state.maxItems, capacity);
+    }
+    const std::vector<PlannedTab> plan = PlanTabs(prefix, projects, capacity);
+
+    std::vector<std::string> old;
+    std::copy_if(state.tabs.begin(), state.tabs.end(), std::back_inserter(old),
+                 [&](const std::string& tab) { return BelowPrefix(tab, prefix); });
+    server.RemoveTabs(old);
+    std::vector<std::string> names;
+    for (const auto& tab : plan) names.push_back(tab.name);
+    const bool reversed = server.MakeTabs(names);
+
+    for (const auto& project : projects) result.progress.clippingsTotal += project.clippings;
+    result.tabs = plan.size();
+
+    Batch batch(server, reversed);
+    const auto written = [&](std::size_t items) {
+        if (items == 0) return;
+        result.progress.clippingsDone += items;
+        result.progress.tab = batch.Tab();
+        observer.ImportProgressed(result.progress);
+    };
+    TabCursor cursor(plan, root);
+    try {
+        result.skipped = archive::ForEachClipping(root, [&](const archive::Clipping& clipping) {
+            if (observer.StopRequested()) throw Stopped();
+            const PlannedTab& tab = cursor.Next(clipping.project);
+            written(batch.Add(tab.name, ClippingItem(root, clipping)));
+        });
+        written(batch.Send());
+    } catch (const Stopped&) {
+        result.stopped = true;
+        return result;
+    }
+    CheckCounts(server, plan);
+    return result;
+}
+
+}  // namespace copyq
