@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,5 +21,22 @@ namespace writer {
 std::string DataFileName(int flavorNumber, std::int32_t scrapType, std::string_view uti,
                          const framework::TextEncoding* encoding, std::string_view extension,
                          std::size_t maxBytes);
+
+// The pieces of a data file name, as they stand in the name.
+struct DataFileNameParts {
+    int flavorNumber = 0;
+    std::string scrapType;  // the display form; empty for no scrap type
+    std::string uti;        // as the name holds it (cut when the name was fitted)
+    std::string encoding;   // the Internet name; empty for a flavor that is not text
+    std::string extension;
+
+    bool operator==(const DataFileNameParts&) const = default;
+};
+
+// The inverse of DataFileName: the pieces of a name it makes, or nothing for a name it
+// cannot make ("properties.json", "alias record", a stray file). A UTI is the text between
+// the scrap type and the last ")." of the name; a trailing ", " and the Internet name of
+// one of the framework's encodings is the encoding suffix.
+std::optional<DataFileNameParts> ParseDataFileName(std::string_view name);
 
 }  // namespace writer

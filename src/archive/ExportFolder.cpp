@@ -1,0 +1,262 @@
+#include "archive/ExportFolder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <ctime>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "platform/framework/RuntimeException.h"
+#include "platform/framework/Text.h"
+#include "platform/framework/TextEncoding.h"
+#include "writer/DataFileName.h"
+
+namespace archive {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kProjectSuffix = ".snipset";
+constexpr std::string_view kClippingSuffix = ".snipping";
+
+[[noreturn]] void Fail(const fs::path& path, const std::string& reason) {
+    throw framework::IOException(path.string() + ": " + reason);
+}
+
+// A folder's entries, sorted by name; `error` is set when the folder cannot be listed.
+std::vector<fs::directory_entry> SortedEntries(const fs::path& folder, std::error_code& error) {
+    std::vector<fs::directory_entry> entries;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        entries.push_back(*it);
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+        return a.path().filename() < b.path().filename();
+    });
+    return entries;
+}
+
+// A folder itself, not a link to one.
+bool IsRealFolder(const fs::directory_entry& entry) {
+    std::error_code error;
+    return entry.is_directory(error) && !entry.is_symlink(error);
+}
+
+// The number of a clipping folder's name, "NN.snipping" or "NN ("name").snipping" with two
+// digits or more; nothing for any other name.
+std::optional<int> ClippingNumber(std::string_view name) {
+    if (!name.ends_with(kClippingSuffix)) return std::nullopt;
+    name.remove_suffix(kClippingSuffix.size());
+    const auto digits = static_cast<std::size_t>(
+        std::find_if_not(name.begin(), name.end(),
+                         [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }) -
+        name.begin());
+    if (digits < 2) return std::nullopt;
+    const std::string_view rest = name.substr(digits);
+    if (!rest.empty() && !(rest.starts_with(" (\"") && rest.ends_with("\")") && rest.size() >= 5))
+        return std::nullopt;
+    int number = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + digits, number);
+    if (error != std::errc() || end != name.data() + digits) return std::nullopt;
+    return number;
+}
+
+// The modification time of `path` (not followed when a link), ISO 8601 in UTC.
+std::optional<std::string> ModificationDate(const fs::path& path) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) return std::nullopt;
+    std::tm utc{};
+    if (!::gmtime_r(&status.st_mtim.tv_sec, &utc)) return std::nullopt;
+    char text[32];
+    if (std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc) == 0) return std::nullopt;
+    return std::string(text);
+}
+
+// The whole content of a regular file, never through a link; nothing when it cannot be read.
+std::optional<std::string> ReadRegularFile(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::optional<std::string> content;
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        std::string bytes(static_cast<std::size_t>(status.st_size), '\0');
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            done += static_cast<std::size_t>(got);
+        }
+        // A file that shrank while it was read gives what it held.
+        bytes.resize(done);
+        content = std::move(bytes);
+    }
+    ::close(fd);
+    return content;
+}
+
+std::optional<std::string> StringMember(const nlohmann::json& object, const char* key) {
+    if (!object.is_object()) return std::nullopt;
+    const auto found = object.find(key);
+    if (found == object.end() || !found->is_string()) return std::nullopt;
+    return found->get<std::string>();
+}
+
+// Name and application from the clipping's properties.json; both stay null when it is
+// missing or not the JSON object the export writes.
+void ReadProperties(const fs::path& file, Clipping& clipping) {
+    const auto text = ReadRegularFile(file);
+    if (!text) return;
+    const auto properties = nlohmann::json::parse(*text, nullptr, false);
+    if (properties.is_discarded()) return;
+    clipping.name = StringMember(properties, "name");
+    if (properties.is_object() && properties.contains("metaInfo"))
+        clipping.application = StringMember(properties["metaInfo"], "AppName");
+}
+
+constexpr std::string_view kUTF8Text = "public.utf8-plain-text";
+constexpr std::string_view kUTF16Text = "public.utf16-plain-text";
+constexpr std::string_view kUTF16ExternalText = "public.utf16-external-plain-text";
+constexpr std::string_view kMacText = "com.apple.traditional-mac-plain-text";
+
+// UTF-16 text as UTF-8: a byte order mark decides the order; without one the name's
+// encoding does, and plain "UTF-16" (or none) is read little-endian, the order in which the
+// exporting machine writes it.
+std::optional<std::string> UTF16Text(std::string_view bytes,
+                                     const std::optional<std::string>& encoding) {
+    using framework::TextEncoding;
+    bool bigEndian = encoding == TextEncoding::UTF16BE().InternetName();
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+        bigEndian = bytes[0] == '\xFE';
+        bytes.remove_prefix(2);
+    }
+    return framework::ConvertEncoding(
+        bytes, bigEndian ? TextEncoding::UTF16BE() : TextEncoding::UTF16LE(), TextEncoding::UTF8());
+}
+
+// The text of a plain-text file of the given UTI; nothing when its bytes are not text.
+std::optional<std::string> TextOf(const std::string& bytes, std::string_view uti,
+                                  const std::optional<std::string>& encoding) {
+    using framework::TextEncoding;
+    if (uti == kUTF8Text) return framework::SanitizeUTF8(bytes);
+    if (uti == kMacText)
+        return framework::ConvertEncoding(bytes, TextEncoding::MacRoman(), TextEncoding::UTF8());
+    return UTF16Text(bytes, encoding);
+}
+
+ClippingFile FileOf(const fs::directory_entry& entry) {
+    ClippingFile file;
+    file.file = entry.path().filename().string();
+    std::error_code error;
+    file.bytes = entry.file_size(error);
+    if (error) file.bytes = 0;
+    if (const auto parts = writer::ParseDataFileName(file.file)) {
+        file.uti = parts->uti;
+        if (!parts->scrapType.empty()) file.type = parts->scrapType;
+        if (!parts->encoding.empty()) file.encoding = parts->encoding;
+    }
+    return file;
+}
+
+// The clipping of a clipping folder, or nothing when the folder cannot be read.
+std::optional<Clipping> ReadClipping(const fs::path& root, const fs::path& folder,
+                                     std::string project, int number) {
+    Clipping clipping;
+    clipping.project = std::move(project);
+    clipping.number = number;
+    clipping.folder = folder.lexically_relative(root);
+    std::error_code error;
+    const auto date = ModificationDate(folder);
+    const auto entries = SortedEntries(folder, error);
+    if (!date || error) return std::nullopt;
+    clipping.date = *date;
+    for (const auto& entry : entries) {
+        if (!entry.is_regular_file(error) || entry.is_symlink(error)) continue;
+        if (entry.path().filename() == "properties.json")
+            ReadProperties(entry.path(), clipping);
+        else
+            clipping.files.push_back(FileOf(entry));
+    }
+    return clipping;
+}
+
+// Calls `each` for the project folder's clippings in number order; returns how many of its
+// entries were skipped.
+std::size_t ForEachClippingOfProject(const fs::path& root, const fs::path& projectFolder,
+                                     const std::string& project,
+                                     const std::function<void(const Clipping&)>& each) {
+    std::error_code error;
+    const auto entries = SortedEntries(projectFolder, error);
+    if (error) return 1;
+    struct Numbered {
+        int number;
+        const fs::directory_entry* entry;
+    };
+    std::vector<Numbered> clippings;
+    std::size_t skipped = 0;
+    for (const auto& entry : entries) {
+        const auto number = ClippingNumber(entry.path().filename().string());
+        if (number && IsRealFolder(entry))
+            clippings.push_back({*number, &entry});
+        else
+            ++skipped;
+    }
+    // Entries are already in name order, which a stable sort keeps among equal numbers.
+    std::stable_sort(clippings.begin(), clippings.end(),
+                     [](const auto& a, const auto& b) { return a.number < b.number; });
+    for (const auto& [number, entry] : clippings) {
+        if (const auto clipping = ReadClipping(root, entry->path(), project, number))
+            each(*clipping);
+        else
+            ++skipped;
+    }
+    return skipped;
+}
+
+}  // namespace
+
+std::size_t ForEachClipping(const fs::path& root,
+                            const std::function<void(const Clipping&)>& each) {
+    std::error_code error;
+    const auto status = fs::status(root, error);
+    if (!fs::exists(status)) Fail(root, "no such folder");
+    if (!fs::is_directory(status)) Fail(root, "not a folder");
+    const auto entries = SortedEntries(root, error);
+    if (error) Fail(root, error.message());
+
+    std::vector<const fs::directory_entry*> projects;
+    std::size_t skipped = 0;
+    for (const auto& entry : entries) {
+        const std::string name = entry.path().filename().string();
+        if (!name.ends_with(kProjectSuffix) || name.size() == kProjectSuffix.size()) continue;
+        if (IsRealFolder(entry))
+            projects.push_back(&entry);
+        else
+            ++skipped;
+    }
+    if (projects.empty()) Fail(root, "holds no export (no \".snipset\" folder)");
+    for (const auto* entry : projects) {
+        std::string project = entry->path().filename().string();
+        project.resize(project.size() - kProjectSuffix.size());
+        skipped += ForEachClippingOfProject(root, entry->path(), project, each);
+    }
+    return skipped;
+}
+
+std::optional<std::string> PlainText(const fs::path& root, const Clipping& clipping) {
+    for (const auto uti : {kUTF8Text, kUTF16Text, kUTF16ExternalText, kMacText}) {
+        for (const auto& file : clipping.files) {
+            if (!framework::EqualsIgnoreCase(file.uti, uti)) continue;
+            const auto bytes = ReadRegularFile(root / clipping.folder / file.file);
+            if (!bytes) continue;
+            if (auto text = TextOf(*bytes, uti, file.encoding)) return text;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace archive

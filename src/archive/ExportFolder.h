@@ -1,0 +1,50 @@
+#pragma once
+// Reading an export folder: the ".snipset" project folders below its root, the numbered
+// ".snipping" clipping folders in them, and what each clipping folder holds. The folder is
+// the whole input; nothing here knows the store, so any export of this layout reads alike.
+//
+// The reader never follows a symbolic link below the root and never writes. A clipping folder
+// whose name is not a clipping folder's, that is not a folder, or that cannot be listed, is
+// skipped and counted; a file of a clipping folder is listed whatever its name.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace archive {
+
+struct ClippingFile {
+    std::string file;                     // the file's name in the clipping folder
+    std::string uti;                      // from the data file name ("" for any other file)
+    std::optional<std::string> type;      // the scrap type's display form, null when none
+    std::optional<std::string> encoding;  // the Internet name, null for a flavor not text
+    std::uint64_t bytes = 0;
+};
+
+struct Clipping {
+    std::string project;                     // project folder name without ".snipset"
+    int number = 0;                          // from the clipping folder name
+    std::optional<std::string> name;         // properties.json "name"
+    std::optional<std::string> application;  // properties.json metaInfo "AppName"
+    std::string date;                        // folder modification time, "2019-03-04T10:20:30Z"
+    std::filesystem::path folder;            // relative to the export root
+    std::vector<ClippingFile> files;         // every file but properties.json, in name order
+};
+
+// Calls `each` once per clipping, in project name order and then number order, reading one
+// clipping folder at a time. Returns the number of clipping folders skipped. Raises
+// framework::IOException, naming the path and the reason, when `root` is missing, is not a
+// folder, cannot be listed, or holds no ".snipset" folder.
+std::size_t ForEachClipping(const std::filesystem::path& root,
+                            const std::function<void(const Clipping&)>& each);
+
+// The clipping's whole plain text as UTF-8: its UTF-8 plain-text file when it has one, else
+// its UTF-16 or Mac Roman text converted; nothing without plain text. Bytes that are not
+// valid UTF-8 read as U+FFFD.
+std::optional<std::string> PlainText(const std::filesystem::path& root, const Clipping& clipping);
+
+}  // namespace archive

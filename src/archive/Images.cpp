@@ -1,0 +1,55 @@
+#include "archive/Images.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include "platform/framework/Text.h"
+
+namespace archive {
+namespace {
+
+std::optional<QImage> Decode(const std::filesystem::path& file) {
+    QImageReader reader(QFile::decodeName(file.c_str()));
+    reader.setAllocationLimit(kDecodeLimitMB);
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
+    if (image.isNull()) return std::nullopt;
+    return image;
+}
+
+std::optional<std::string> Png(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(image)) return std::nullopt;
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+}  // namespace
+
+bool IsImage(const ClippingFile& file) {
+    for (const char* uti : {"public.tiff", "public.png", "public.jpeg", "com.compuserve.gif"})
+        if (framework::EqualsIgnoreCase(file.uti, uti)) return true;
+    return false;
+}
+
+std::optional<std::string> PngOf(const std::filesystem::path& file) {
+    const auto image = Decode(file);
+    if (!image) return std::nullopt;
+    return Png(*image);
+}
+
+std::optional<std::string> Thumbnail(const std::filesystem::path& file) {
+    const auto image = Decode(file);
+    if (!image) return std::nullopt;
+    if (image->width() <= kThumbnailSide && image->height() <= kThumbnailSide) return Png(*image);
+    return Png(image->scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio,
+                             Qt::SmoothTransformation));
+}
+
+}  // namespace archive
