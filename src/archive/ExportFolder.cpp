@@ -184,43 +184,38 @@ std::optional<Clipping> ReadClipping(const fs::path& root, const fs::path& folde
     return clipping;
 }
 
-// Calls `each` for the project folder's clippings in number order; returns how many of its
-// entries were skipped.
-std::size_t ForEachClippingOfProject(const fs::path& root, const fs::path& projectFolder,
-                                     const std::string& project,
-                                     const std::function<void(const Clipping&)>& each) {
+struct Numbered {
+    int number;
+    fs::directory_entry entry;
+};
+
+// The clipping folders of a project folder in number order; `skipped` counts the entries
+// that are not clipping folders (or the folder itself, when it cannot be listed).
+std::vector<Numbered> ClippingFolders(const fs::path& projectFolder, std::size_t& skipped) {
     std::error_code error;
     const auto entries = SortedEntries(projectFolder, error);
-    if (error) return 1;
-    struct Numbered {
-        int number;
-        const fs::directory_entry* entry;
-    };
     std::vector<Numbered> clippings;
-    std::size_t skipped = 0;
+    if (error) {
+        ++skipped;
+        return clippings;
+    }
     for (const auto& entry : entries) {
         const auto number = ClippingNumber(entry.path().filename().string());
         if (number && IsRealFolder(entry))
-            clippings.push_back({*number, &entry});
+            clippings.push_back({*number, entry});
         else
             ++skipped;
     }
     // Entries are already in name order, which a stable sort keeps among equal numbers.
     std::stable_sort(clippings.begin(), clippings.end(),
                      [](const auto& a, const auto& b) { return a.number < b.number; });
-    for (const auto& [number, entry] : clippings) {
-        if (const auto clipping = ReadClipping(root, entry->path(), project, number))
-            each(*clipping);
-        else
-            ++skipped;
-    }
-    return skipped;
+    return clippings;
 }
 
-}  // namespace
-
-std::size_t ForEachClipping(const fs::path& root,
-                            const std::function<void(const Clipping&)>& each) {
+// The project folders below the root, in name order, with their project names; `skipped`
+// counts ".snipset" entries that are not folders. Fails when there is no export.
+std::vector<std::pair<std::string, fs::path>> ProjectFolders(const fs::path& root,
+                                                             std::size_t& skipped) {
     std::error_code error;
     const auto status = fs::status(root, error);
     if (!fs::exists(status)) Fail(root, "no such folder");
@@ -228,23 +223,43 @@ std::size_t ForEachClipping(const fs::path& root,
     const auto entries = SortedEntries(root, error);
     if (error) Fail(root, error.message());
 
-    std::vector<const fs::directory_entry*> projects;
-    std::size_t skipped = 0;
+    std::vector<std::pair<std::string, fs::path>> projects;
     for (const auto& entry : entries) {
-        const std::string name = entry.path().filename().string();
+        std::string name = entry.path().filename().string();
         if (!name.ends_with(kProjectSuffix) || name.size() == kProjectSuffix.size()) continue;
-        if (IsRealFolder(entry))
-            projects.push_back(&entry);
-        else
+        if (!IsRealFolder(entry)) {
             ++skipped;
+            continue;
+        }
+        name.resize(name.size() - kProjectSuffix.size());
+        projects.emplace_back(std::move(name), entry.path());
     }
     if (projects.empty()) Fail(root, "holds no export (no \".snipset\" folder)");
-    for (const auto* entry : projects) {
-        std::string project = entry->path().filename().string();
-        project.resize(project.size() - kProjectSuffix.size());
-        skipped += ForEachClippingOfProject(root, entry->path(), project, each);
+    return projects;
+}
+
+}  // namespace
+
+std::size_t ForEachClipping(const fs::path& root,
+                            const std::function<void(const Clipping&)>& each) {
+    std::size_t skipped = 0;
+    for (const auto& [project, folder] : ProjectFolders(root, skipped)) {
+        for (const auto& [number, entry] : ClippingFolders(folder, skipped)) {
+            if (const auto clipping = ReadClipping(root, entry.path(), project, number))
+                each(*clipping);
+            else
+                ++skipped;
+        }
     }
     return skipped;
+}
+
+std::vector<ProjectFolderSize> ProjectFolderSizes(const fs::path& root) {
+    std::size_t skipped = 0;
+    std::vector<ProjectFolderSize> sizes;
+    for (const auto& [project, folder] : ProjectFolders(root, skipped))
+        sizes.push_back({project, ClippingFolders(folder, skipped).size()});
+    return sizes;
 }
 
 std::optional<std::string> PlainText(const fs::path& root, const Clipping& clipping) {

@@ -1,11 +1,12 @@
 #include "copyq/ImportFolder.h"
 
 #include <algorithm>
-#include <map>
+#include <future>
 
 #include "archive/ExportFolder.h"
 #include "copyq/ClippingItem.h"
 #include "copyq/TabPlan.h"
+#include "platform/framework/ProcessSignals.h"
 #include "platform/framework/RuntimeException.h"
 
 namespace copyq {
@@ -19,19 +20,25 @@ constexpr std::size_t kBytesPerCall = 64 * 1024 * 1024;
 // Ends the walk over the export when the user stops the import.
 struct Stopped {};
 
-// The items of one call on their way to one tab.
+// The items of one call on their way to one tab. A full batch is written by a thread of its
+// own while the next one is read from the export, one call at a time, so that reading the
+// files and CopyQ's work overlap.
 class Batch {
 public:
     Batch(const CopyQServer& server, bool reversed) : mServer(server), mReversed(reversed) {}
+    // A call still running is waited for; its failure no longer matters then.
+    ~Batch() {
+        if (mWriting.valid()) mWriting.wait();
+    }
 
     // Adds the item; first sends what waits when the item is for another tab or would make
-    // the call too large. Returns how many items that sent.
+    // the call too large. Returns how many items the calls that ended meanwhile wrote.
     std::size_t Add(const std::string& tab, const std::vector<ItemData>& formats) {
         std::size_t bytes = 0;
         for (const auto& format : formats) bytes += format.bytes.size();
-        std::size_t sent = 0;
+        std::size_t written = 0;
         if (tab != mTab || mItems.size() >= kItemsPerCall || mData.size() + bytes > kBytesPerCall)
-            sent = Send();
+            written = Send();
         mTab = tab;
         Item item;
         for (const auto& format : formats) {
@@ -39,18 +46,28 @@ public:
             mData += format.bytes;
         }
         mItems.push_back(std::move(item));
-        return sent;
+        return written;
     }
 
-    // Writes what waits; how many items that was.
+    // Starts the call for what waits, after the call before it ended; how many items that
+    // one wrote. Raises what a call raised.
     std::size_t Send() {
-        if (mItems.empty()) return 0;
-        mServer.Append(mTab, mItems, mData, mReversed);
-        const std::size_t sent = mItems.size();
+        const std::size_t written = Finish();
+        if (mItems.empty()) return written;
+        // The writing thread never takes a stop signal: the walk's thread polls for it.
+        const framework::StopSignalsBlocked blocked;
+        mWriting = std::async(std::launch::async, [this, tab = mTab, items = std::move(mItems),
+                                                   data = std::move(mData)] {
+            mServer.Append(tab, items, data, mReversed);
+            return items.size();
+        });
         mItems.clear();
         mData.clear();
-        return sent;
+        return written;
     }
+
+    // Waits for the running call; how many items it wrote.
+    std::size_t Finish() { return mWriting.valid() ? mWriting.get() : 0; }
 
     const std::string& Tab() const { return mTab; }
 
@@ -60,6 +77,7 @@ private:
     std::string mTab;
     std::vector<Item> mItems;
     std::string mData;
+    std::future<std::size_t> mWriting;
 };
 
 // Walks the plan along with the export: the tab of each next clipping.
@@ -68,7 +86,8 @@ public:
     TabCursor(const std::vector<PlannedTab>& plan, const std::filesystem::path& root)
         : mPlan(plan), mRoot(root) {}
 
-    const PlannedTab& Next(const std::string& project) {
+    // The index in the plan of the next clipping's tab.
+    std::size_t Next(const std::string& project) {
         while (mTab < mPlan.size() &&
                (mPlan[mTab].project != project || mUsed >= mPlan[mTab].count)) {
             ++mTab;
@@ -78,7 +97,7 @@ public:
             throw framework::IOException("The export in " + mRoot.string() +
                                          " changed during the import");
         ++mUsed;
-        return mPlan[mTab];
+        return mTab;
     }
 
 private:
@@ -88,32 +107,31 @@ private:
     std::size_t mUsed = 0;
 };
 
-// The clippings of each project, in the export's order; a walk that reads no content.
+// The clippings of each project, in the export's order, by the names of their folders: as
+// many as the walk will visit, or more when it cannot read some.
 std::vector<ProjectSize> CountClippings(const std::filesystem::path& root) {
     std::vector<ProjectSize> projects;
-    archive::ForEachClipping(root, [&](const archive::Clipping& clipping) {
-        if (projects.empty() || projects.back().project != clipping.project)
-            projects.push_back({clipping.project, 0});
-        ++projects.back().clippings;
-    });
+    for (const auto& [project, folders] : archive::ProjectFolderSizes(root))
+        projects.push_back({project, folders});
     return projects;
 }
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 // Fails, naming every tab, when CopyQ holds other numbers of items than were written.
-void CheckCounts(const CopyQServer& server, const std::vector<PlannedTab>& plan) {
+void CheckCounts(const CopyQServer& server, const std::vector<PlannedTab>& plan,
+                 const std::vector<std::size_t>& written) {
     std::vector<std::string> names;
     for (const auto& tab : plan) names.push_back(tab.name);
     const auto counts = server.CountItems(names);
     std::string problems;
     for (std::size_t i = 0; i < plan.size(); ++i) {
         const long long held = i < counts.size() ? counts[i] : -1;
-        if (held == static_cast<long long>(plan[i].count)) continue;
+        if (held == static_cast<long long>(written[i])) continue;
         if (!problems.empty()) problems += "; ";
         problems += held < 0 ? "tab " + Quoted(plan[i].name) + " is missing"
                              : "tab " + Quoted(plan[i].name) + " holds " + std::to_string(held) +
-                                   " of the " + std::to_string(plan[i].count) + " items written";
+                                   " of the " + std::to_string(written[i]) + " items written";
     }
     if (!problems.empty())
         throw framework::IOException("CopyQ did not keep every clipping: " + problems);
@@ -161,18 +179,23 @@ ImportResult ImportFolder(const std::filesystem::path& root, const std::string& 
         observer.ImportProgressed(result.progress);
     };
     TabCursor cursor(plan, root);
+    std::vector<std::size_t> itemsOfTab(plan.size());
     try {
         result.skipped = archive::ForEachClipping(root, [&](const archive::Clipping& clipping) {
             if (observer.StopRequested()) throw Stopped();
-            const PlannedTab& tab = cursor.Next(clipping.project);
-            written(batch.Add(tab.name, ClippingItem(root, clipping)));
+            const std::size_t tab = cursor.Next(clipping.project);
+            ++itemsOfTab[tab];
+            written(batch.Add(plan[tab].name, ClippingItem(root, clipping)));
         });
         written(batch.Send());
+        written(batch.Finish());
     } catch (const Stopped&) {
+        // The call already running ends first, so that the count says what CopyQ holds.
+        written(batch.Finish());
         result.stopped = true;
         return result;
     }
-    CheckCounts(server, plan);
+    CheckCounts(server, plan, itemsOfTab);
     return result;
 }
 
