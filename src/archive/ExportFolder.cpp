@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unicode/utf8.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -123,6 +124,16 @@ constexpr std::string_view kUTF16Text = "public.utf16-plain-text";
 constexpr std::string_view kUTF16ExternalText = "public.utf16-external-plain-text";
 constexpr std::string_view kMacText = "com.apple.traditional-mac-plain-text";
 
+bool IsValidUTF8(std::string_view bytes) {
+    const auto length = static_cast<std::int64_t>(bytes.size());
+    for (std::int64_t i = 0; i < length;) {
+        UChar32 c;
+        U8_NEXT(bytes.data(), i, length, c);
+        if (c < 0) return false;
+    }
+    return true;
+}
+
 // UTF-16 text as UTF-8: a byte order mark decides the order; without one the name's
 // encoding does, and plain "UTF-16" (or none) is read little-endian, the order in which the
 // exporting machine writes it.
@@ -139,10 +150,14 @@ std::optional<std::string> UTF16Text(std::string_view bytes,
 }
 
 // The text of a plain-text file of the given UTI; nothing when its bytes are not text.
-std::optional<std::string> TextOf(const std::string& bytes, std::string_view uti,
+std::optional<std::string> TextOf(std::string&& bytes, std::string_view uti,
                                   const std::optional<std::string>& encoding) {
     using framework::TextEncoding;
-    if (uti == kUTF8Text) return framework::SanitizeUTF8(bytes);
+    if (uti == kUTF8Text) {
+        // Valid text is kept as it is, so that a long text is not held twice.
+        if (IsValidUTF8(bytes)) return std::move(bytes);
+        return framework::SanitizeUTF8(bytes);
+    }
     if (uti == kMacText)
         return framework::ConvertEncoding(bytes, TextEncoding::MacRoman(), TextEncoding::UTF8());
     return UTF16Text(bytes, encoding);
@@ -189,8 +204,8 @@ struct Numbered {
     fs::directory_entry entry;
 };
 
-// The clipping folders of a project folder in number order; `skipped` counts the entries
-// that are not clipping folders (or the folder itself, when it cannot be listed).
+// The clipping folders of a project folder in number order; `skipped` counts its other
+// entries (or the folder itself, when it cannot be listed).
 std::vector<Numbered> ClippingFolders(const fs::path& projectFolder, std::size_t& skipped) {
     std::error_code error;
     const auto entries = SortedEntries(projectFolder, error);
@@ -212,27 +227,30 @@ std::vector<Numbered> ClippingFolders(const fs::path& projectFolder, std::size_t
     return clippings;
 }
 
-// The project folders below the root, in name order, with their project names; `skipped`
-// counts ".snipset" entries that are not folders. Fails when there is no export.
-std::vector<std::pair<std::string, fs::path>> ProjectFolders(const fs::path& root,
-                                                             std::size_t& skipped) {
+// A project's name: its folder's name without ".snipset".
+std::string ProjectName(const fs::path& folder) {
+    std::string project = folder.filename().string();
+    project.resize(project.size() - kProjectSuffix.size());
+    return project;
+}
+
+// The project folders of the export in name order; `skipped` counts entries named like
+// one that are no folder of their own. Raises when there is no export.
+std::vector<fs::path> ProjectFolders(const fs::path& root, std::size_t& skipped) {
     std::error_code error;
     const auto status = fs::status(root, error);
     if (!fs::exists(status)) Fail(root, "no such folder");
     if (!fs::is_directory(status)) Fail(root, "not a folder");
     const auto entries = SortedEntries(root, error);
     if (error) Fail(root, error.message());
-
-    std::vector<std::pair<std::string, fs::path>> projects;
+    std::vector<fs::path> projects;
     for (const auto& entry : entries) {
-        std::string name = entry.path().filename().string();
+        const std::string name = entry.path().filename().string();
         if (!name.ends_with(kProjectSuffix) || name.size() == kProjectSuffix.size()) continue;
-        if (!IsRealFolder(entry)) {
+        if (IsRealFolder(entry))
+            projects.push_back(entry.path());
+        else
             ++skipped;
-            continue;
-        }
-        name.resize(name.size() - kProjectSuffix.size());
-        projects.emplace_back(std::move(name), entry.path());
     }
     if (projects.empty()) Fail(root, "holds no export (no \".snipset\" folder)");
     return projects;
@@ -240,10 +258,16 @@ std::vector<std::pair<std::string, fs::path>> ProjectFolders(const fs::path& roo
 
 }  // namespace
 
+void CheckExportFolder(const fs::path& root) {
+    std::size_t skipped = 0;
+    ProjectFolders(root, skipped);
+}
+
 std::size_t ForEachClipping(const fs::path& root,
                             const std::function<void(const Clipping&)>& each) {
     std::size_t skipped = 0;
-    for (const auto& [project, folder] : ProjectFolders(root, skipped)) {
+    for (const auto& folder : ProjectFolders(root, skipped)) {
+        const std::string project = ProjectName(folder);
         for (const auto& [number, entry] : ClippingFolders(folder, skipped)) {
             if (const auto clipping = ReadClipping(root, entry.path(), project, number))
                 each(*clipping);
@@ -257,8 +281,8 @@ std::size_t ForEachClipping(const fs::path& root,
 std::vector<ProjectFolderSize> ProjectFolderSizes(const fs::path& root) {
     std::size_t skipped = 0;
     std::vector<ProjectFolderSize> sizes;
-    for (const auto& [project, folder] : ProjectFolders(root, skipped))
-        sizes.push_back({project, ClippingFolders(folder, skipped).size()});
+    for (const auto& folder : ProjectFolders(root, skipped))
+        sizes.push_back({ProjectName(folder), ClippingFolders(folder, skipped).size()});
     return sizes;
 }
 
@@ -266,9 +290,9 @@ std::optional<std::string> PlainText(const fs::path& root, const Clipping& clipp
     for (const auto uti : {kUTF8Text, kUTF16Text, kUTF16ExternalText, kMacText}) {
         for (const auto& file : clipping.files) {
             if (!framework::EqualsIgnoreCase(file.uti, uti)) continue;
-            const auto bytes = ReadRegularFile(root / clipping.folder / file.file);
+            auto bytes = ReadRegularFile(root / clipping.folder / file.file);
             if (!bytes) continue;
-            if (auto text = TextOf(*bytes, uti, file.encoding)) return text;
+            if (auto text = TextOf(std::move(*bytes), uti, file.encoding)) return text;
         }
     }
     return std::nullopt;

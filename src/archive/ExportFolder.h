@@ -35,10 +35,13 @@ struct Clipping {
     std::vector<ClippingFile> files;         // every file but properties.json, in name order
 };
 
+// Raises framework::IOException, naming the path and the reason, when `root` is missing, is
+// not a folder, cannot be listed, or holds no ".snipset" folder.
+void CheckExportFolder(const std::filesystem::path& root);
+
 // Calls `each` once per clipping, in project name order and then number order, reading one
-// clipping folder at a time. Returns the number of clipping folders skipped. Raises
-// framework::IOException, naming the path and the reason, when `root` is missing, is not a
-// folder, cannot be listed, or holds no ".snipset" folder.
+// clipping folder at a time. Returns the number of clipping folders skipped. Raises what
+// CheckExportFolder raises, before it calls `each`.
 std::size_t ForEachClipping(const std::filesystem::path& root,
                             const std::function<void(const Clipping&)>& each);
 
@@ -49,7 +52,7 @@ struct ProjectFolderSize {
 
 // Each project in ForEachClipping's order, with the number of clipping folders it holds by
 // their names alone: what ForEachClipping visits, less any it then cannot read. Reads no
-// clipping folder, so it costs one listing per project. Fails as ForEachClipping does.
+// clipping folder, so it costs one listing per project. Raises what CheckExportFolder raises.
 std::vector<ProjectFolderSize> ProjectFolderSizes(const std::filesystem::path& root);
 
 // The clipping's whole plain text as UTF-8: its UTF-8 plain-text file when it has one, else

@@ -6,13 +6,30 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QtGlobal>
 
 #include "platform/framework/Text.h"
 
 namespace archive {
 namespace {
 
+// The plug-ins tell the Qt log about each image they cannot read. Here that is an expected
+// outcome, which the caller hears of as nothing decoded, so it stays off standard error.
+void DropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+class QuietPlugins {
+public:
+    QuietPlugins() : mPrevious(qInstallMessageHandler(DropMessage)) {}
+    ~QuietPlugins() { qInstallMessageHandler(mPrevious); }
+    QuietPlugins(const QuietPlugins&) = delete;
+    QuietPlugins& operator=(const QuietPlugins&) = delete;
+
+private:
+    QtMessageHandler mPrevious;
+};
+
 std::optional<QImage> Decode(const std::filesystem::path& file) {
+    const QuietPlugins quiet;
     QImageReader reader(QFile::decodeName(file.c_str()));
     reader.setAllocationLimit(kDecodeLimitMB);
     reader.setAutoTransform(true);

@@ -18,6 +18,12 @@ std::string Footer() {
            "and one .snipping folder per clipping. Without -o it asks for the destination folder,\n"
            "in a window when a display is available, else in the terminal.\n"
            "\n"
+           "The index of an export folder lists every clipping with its project, name,\n"
+           "application, date, files and text: clippings.jsonl, clippings.csv, and index.html,\n"
+           "a page to browse and search them offline. --index writes it after an export with\n"
+           "-o; 'pastello-converter index FOLDER' writes (or rewrites) it for an existing\n"
+           "export folder, without a store.\n"
+           "\n"
            "STORE is the store file to read (default:\n" +
            std::string(store::schema::kDefaultLocation) +
            ").\n"
@@ -28,7 +34,8 @@ std::string Footer() {
            "the tabs of an earlier import, and checks that CopyQ keeps every item.\n"
            "\n"
            "Exit status: 0 success (and every outcome of the asking flow), 1 store missing or\n"
-           "unopenable, export or import failed, 2 usage error, 130 stopped by Ctrl+C.";
+           "unopenable, export failed, index failed (no export in the folder, a file that\n"
+           "cannot be written), or import failed, 2 usage error, 130 stopped by Ctrl+C.";
 }
 
 }  // namespace
@@ -45,13 +52,19 @@ std::variant<CommandLine, int> ParseCommandLine(int argc, const char* const* arg
         app.add_option("-o,--output", output,
                        "Export into FOLDER without asking, creating it if missing")
             ->type_name("FOLDER");
+    const auto indexOption =
+        app.add_flag("--index", line.index,
+                     "After the export, write the index of FOLDER (clippings.jsonl, clippings.csv, "
+                     "index.html)")
+            ->needs(outputOption);
     app.add_flag("-q,--quiet", line.quiet, "No progress and no summary");
     app.add_flag("--terminal", line.terminal,
                  "Talk in the terminal even when a display is available");
-    app.add_flag("--copyq", line.copyq,
-                 "After the export, import it into the CopyQ that is running, one tab per "
-                 "project")
-        ->needs(outputOption);
+    const auto copyqOption =
+        app.add_flag("--copyq", line.copyq,
+                     "After the export, import it into the CopyQ that is running, one tab per "
+                     "project")
+            ->needs(outputOption);
     const auto prefixOption =
         app.add_option("--tab-prefix", line.tabPrefix,
                        "Put the CopyQ tabs below TEXT (default: Pastello); an import replaces "
@@ -67,18 +80,41 @@ std::variant<CommandLine, int> ParseCommandLine(int argc, const char* const* arg
     std::string copyqFolder;
     const auto copyqCommand = app.add_subcommand(
         "copyq", "Import the export in FOLDER into the CopyQ that is running, one tab per project");
-    copyqCommand->add_option("FOLDER", copyqFolder, "An export folder")->required()->type_name("");
-    copyqCommand->excludes(storeOption);
-    copyqCommand->excludes(outputOption);
-    // -q and --tab-prefix may follow the command's name too.
+    copyqCommand->footer(
+        "Makes one CopyQ tab \"PREFIX/<project>\" per project (\"PREFIX/<project> (2)\" and on\n"
+        "when a project holds more than a tab may keep) with one item per clipping in the\n"
+        "export's order, raising CopyQ's maxitems when a project needs it (never lowering\n"
+        "it). An import replaces the tabs below PREFIX; no other tab is touched.\n"
+        "\n"
+        "Exit status: 0 imported, 1 CopyQ missing or not running, FOLDER missing or holding no\n"
+        "export, or CopyQ not keeping every item, 2 usage error, 130 stopped by Ctrl+C.");
+    copyqCommand->add_option("FOLDER", copyqFolder, "The export folder")->required()->type_name("");
+    // The copyq command reads an export folder only: no store, no export. -q and
+    // --tab-prefix may follow its name.
+    copyqCommand->excludes(storeOption)->excludes(outputOption)->excludes(copyqOption);
     copyqCommand->fallthrough();
     app.set_version_flag("-V,--version",
                          std::string(kProgram) + " " + framework::ApplicationShortVersion(),
                          "Print the version and exit");
+    std::string indexFolder;
+    const auto indexCommand = app.add_subcommand(
+        "index", "Write the index of an existing export FOLDER, without a store");
+    indexCommand->footer(
+        "Writes clippings.jsonl, clippings.csv, index.html and the folder index-files into\n"
+        "FOLDER, an export folder, replacing an earlier index there. Reads nothing else.\n"
+        "\n"
+        "Exit status: 0 written, 1 FOLDER missing or holding no export, or a file that cannot\n"
+        "be written, 2 usage error.");
+    indexCommand->add_option("FOLDER", indexFolder, "The export folder")->required()->type_name("");
+    indexCommand->add_flag("-q,--quiet", line.quiet, "No summary");
+    // The index command reads an export folder only: no store, no export.
+    indexCommand->excludes(storeOption)->excludes(outputOption)->excludes(indexOption);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        out << app.help();
+        out << (indexCommand->parsed()   ? indexCommand->help()
+                : copyqCommand->parsed() ? copyqCommand->help()
+                                         : app.help());
         return 0;
     } catch (const CLI::CallForVersion& version) {
         out << version.what() << "\n";
@@ -90,6 +126,7 @@ std::variant<CommandLine, int> ParseCommandLine(int argc, const char* const* arg
     }
     if (storeOption->count()) line.store = store;
     if (outputOption->count()) line.output = output;
+    if (indexCommand->parsed()) line.indexFolder = indexFolder;
     if (copyqCommand->parsed()) line.copyqFolder = copyqFolder;
     if (prefixOption->count() && !line.copyq && !line.copyqFolder) {
         err << kProgram << ": --tab-prefix needs --copyq or the copyq command\n"

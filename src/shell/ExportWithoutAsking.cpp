@@ -8,6 +8,7 @@
 
 #include "platform/framework/UserInterface.h"
 #include "shell/CopyQImport.h"
+#include "shell/IndexExportFolder.h"
 #include "shell/WatchedExport.h"
 #include "store/PastelloDB.h"
 
@@ -89,5 +90,10 @@ void ExportWithoutAsking(const CommandLine& commandLine) {
         std::cout << Summary(outcome.progress, destination->NativePath(), taken.count())
                   << std::endl;
     }
-    framework::Quit(commandLine.copyq ? ImportExport(destination->NativePath(), commandLine) : 0);
+    int exitCode = 0;
+    if (commandLine.index)
+        exitCode = IndexExportFolder(destination->NativePath(), commandLine.quiet);
+    if (exitCode == 0 && commandLine.copyq)
+        exitCode = ImportExport(destination->NativePath(), commandLine);
+    framework::Quit(exitCode);
 }

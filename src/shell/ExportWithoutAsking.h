@@ -1,6 +1,8 @@
 #pragma once
 // The flow for scripts (-o FOLDER): open the store, export it into FOLDER, quit, asking
-// nothing. FOLDER is made when it is missing, with the folders above it.
+// nothing. FOLDER is made when it is missing, with the folders above it. With --index the
+// export is followed by the index of FOLDER (shell/IndexExportFolder.h), whose failure is
+// the run's.
 //
 // With --copyq the export is then imported into CopyQ (shell/CopyQImport.h), and the run
 // fails before the export when CopyQ is missing or not running.

@@ -1,6 +1,7 @@
 #include "shell/MenuBar1.h"
 
 #include "platform/framework/NoDestructor.h"
+#include "shell/IndexExportFolder.h"
 
 namespace {
 
@@ -26,8 +27,13 @@ void MenuBar1::ReleaseInstance() { SharedInstance().reset(); }
 
 void MenuBar1::Untitled0() {
     Append(std::make_shared<framework::MenuItem>("FileMenu", "&File"));
-    Child("FileMenu")
-        ->Append(std::make_shared<framework::QuitMenuItem>("FileQuit", "&Quit", "Cmd+Q"));
+    const auto fileMenu = Child("FileMenu");
+    auto index = std::make_shared<framework::MenuItem>("FileIndexExportFolder",
+                                                       "&Index an Export Folder\u2026");
+    index->Action = IndexChosenExportFolder;
+    fileMenu->Append(std::move(index));
+    fileMenu->Append(std::make_shared<framework::MenuItem>("UntitledSeparator", "-"));
+    fileMenu->Append(std::make_shared<framework::QuitMenuItem>("FileQuit", "&Quit", "Cmd+Q"));
 }
 
 void MenuBar1::Untitled1() {

@@ -1,5 +1,6 @@
 #pragma once
-// The application's menu bar: the File menu with Quit, and the Edit menu. One instance is
+// The application's menu bar: the File menu with "Index an Export Folder…" and Quit, and
+// the Edit menu. One instance is
 // made on first use and shared by the application and the window.
 
 #include <memory>

@@ -22,7 +22,10 @@ TEST(MenuBar1Test, FileAndEditMenusInOrder) {
     EXPECT_EQ(entries(bar),
               (std::vector<Entry>{{"FileMenu", "&File", ""}, {"EditMenu", "&Edit", ""}}));
     EXPECT_EQ(entries(*bar.Child("FileMenu")),
-              (std::vector<Entry>{{"FileQuit", "&Quit", "Cmd+Q"}}));
+              (std::vector<Entry>{{"FileIndexExportFolder", "&Index an Export Folder\u2026", ""},
+                                  {"UntitledSeparator", "-", ""},
+                                  {"FileQuit", "&Quit", "Cmd+Q"}}));
+    EXPECT_TRUE(bar.Child("FileIndexExportFolder")->Action);
     EXPECT_TRUE(bar.Child("FileQuit")->IsQuitItem());
     EXPECT_EQ(entries(*bar.Child("EditMenu")), (std::vector<Entry>{
                                                    {"EditUndo", "&Undo", "Cmd+Z"},

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <QImage>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -213,27 +214,44 @@ TEST_F(SampleStoreTest, MixDecidesTheFlavorsOfTheClippings) {
         "150");
 }
 
-TEST_F(SampleStoreTest, ImagesHaveTheirSignatureAndAChosenSize) {
-    Options options = Small(FlavorMix{0, 0, 1, 1, 0, 0, 0});
-    options.imageBytesMin = 100;
-    options.imageBytesMax = 120;
-    const fs::path store = folder / "images.pl5";
-    samplestore::WriteSampleStore(store, options);
+// Images are real pictures of their format, filled up to the chosen size; a size too small
+// for any picture gets the smallest one.
+TEST_F(SampleStoreTest, ImagesArePicturesOfTheirFormatAndAChosenSize) {
+    const struct {
+        size_t min, max;
+        bool exact;
+    } sizes[] = {{3000, 9000, true}, {64, 80, false}};
+    for (const auto& size : sizes) {
+        Options options = Small(FlavorMix{0, 0, 1, 1, 0, 0, 0});
+        options.imageBytesMin = size.min;
+        options.imageBytesMax = size.max;
+        const fs::path store = folder / "images.pl5";
+        samplestore::WriteSampleStore(store, options);
 
-    const auto rows = Query(store, "SELECT ZCONTENTSTYPE, ZCONTENTS FROM ZPASTEBOARD");
-    ASSERT_EQ(rows.size(), 150u);
-    for (const Row& row : rows) {
-        const std::string& data = row[1].value();
-        EXPECT_GE(data.size(), 100u);
-        EXPECT_LE(data.size(), 120u);
-        EXPECT_EQ(data.substr(0, 8), *row[0] == "public.png" ? std::string("\x89PNG\r\n\x1A\n")
-                                                             : std::string("II*\0\x08\0\0\0", 8));
+        const auto rows = Query(store, "SELECT ZCONTENTSTYPE, ZCONTENTS FROM ZPASTEBOARD");
+        ASSERT_EQ(rows.size(), 150u);
+        for (const Row& row : rows) {
+            const std::string& data = row[1].value();
+            const bool png = *row[0] == "public.png";
+            const QImage image =
+                QImage::fromData(reinterpret_cast<const uchar*>(data.data()),
+                                 static_cast<int>(data.size()), png ? "PNG" : "TIFF");
+            EXPECT_FALSE(image.isNull()) << *row[0] << " of " << data.size() << " bytes";
+            if (size.exact) {
+                EXPECT_GE(data.size(), size.min);
+                EXPECT_LE(data.size(), size.max);
+            }
+        }
+        if (size.exact) {
+            EXPECT_EQ(
+                Single(store, "SELECT count(DISTINCT length(ZCONTENTS)) > 5 FROM ZPASTEBOARD"),
+                "1");
+        }
+        EXPECT_EQ(Single(store,
+                         "SELECT count(*) FROM ZTRANSACTION WHERE ZTHUMBNAILTYPE = 'public.png' "
+                         "AND hex(substr(ZTHUMBNAILDATA, 1, 4)) = '89504E47'"),
+                  "150");
     }
-    EXPECT_EQ(Single(store, "SELECT count(DISTINCT length(ZCONTENTS)) > 5 FROM ZPASTEBOARD"), "1");
-    EXPECT_EQ(Single(store,
-                     "SELECT count(*) FROM ZTRANSACTION WHERE ZTHUMBNAILTYPE = 'public.png' "
-                     "AND hex(substr(ZTHUMBNAILDATA, 1, 4)) = '89504E47'"),
-              "150");
 }
 
 TEST_F(SampleStoreTest, FileReferencesNameFilesThatExist) {

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <utility>
 
+#include "samplestore/SampleImages.h"
+
 namespace samplestore {
 namespace {
 
@@ -44,7 +46,6 @@ constexpr const char* kImageApplications[] = {"Preview", "Safari", "Photos"};
 constexpr const char* kImageNames[] = {"Image", "Screen shot", "Photo"};
 
 constexpr std::string_view kTIFFSignature("II*\0\x08\0\0\0", 8);
-constexpr std::string_view kPNGSignature("\x89PNG\r\n\x1A\n", 8);
 // A 'styl' record: one run from the start, 16 high, ascent 12, font 0, plain, 12 point, black.
 constexpr std::string_view kStyleRun(
     "\0\x01"
@@ -141,13 +142,13 @@ std::string FilenamesPropertyList(const SampleFile& file) {
 }
 
 void AddImage(Clipping& clipping, Random& random, const Options& options, const char* type,
-              std::string_view signature) {
+              PictureFormat format) {
     const size_t size = random.Between(options.imageBytesMin, options.imageBytesMax);
     clipping.name = random.Pick(kImageNames);
     clipping.application = random.Pick(kImageApplications);
-    clipping.flavors.push_back({type, Image(random, signature, size)});
+    clipping.flavors.push_back({type, Picture(random, format, size)});
     clipping.thumbnailType = "public.png";
-    clipping.thumbnail = Image(random, kPNGSignature, 256);
+    clipping.thumbnail = Picture(random, PictureFormat::PNG, 256);
 }
 
 }  // namespace
@@ -174,8 +175,12 @@ Clipping MakeClipping(Random& random, const Options& options,
         case Kind::RTF:
             clipping.flavors = {{"public.rtf", RTFDocument(text)}, {kUTF8Text, text.utf8}};
             break;
-        case Kind::TIFF: AddImage(clipping, random, options, "public.tiff", kTIFFSignature); break;
-        case Kind::PNG: AddImage(clipping, random, options, "public.png", kPNGSignature); break;
+        case Kind::TIFF:
+            AddImage(clipping, random, options, "public.tiff", PictureFormat::TIFF);
+            break;
+        case Kind::PNG:
+            AddImage(clipping, random, options, "public.png", PictureFormat::PNG);
+            break;
         case Kind::FileURL:
             clipping.name = file.path.filename().string();
             clipping.application = "Finder";
@@ -200,7 +205,8 @@ Clipping MakeClipping(Random& random, const Options& options,
                     clipping.flavors = {{"NSFilenamesPboardType", FilenamesPropertyList(file)},
                                         {"NSStringPboardType", path}};
                     break;
-                default: AddImage(clipping, random, options, "NSTIFFPboardType", kTIFFSignature);
+                default:
+                    AddImage(clipping, random, options, "NSTIFFPboardType", PictureFormat::TIFF);
             }
             break;
         case Kind::Empty:

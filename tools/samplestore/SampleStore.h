@@ -50,8 +50,9 @@ struct Options {
     int projects = 8;
     int clippings = 400;
     FlavorMix mix;
-    // Image flavors get a size between these, in bytes (both included). Images begin with
-    // their format's signature; the rest is noise, not a picture.
+    // Image flavors get a size between these, in bytes (both included): a real picture of
+    // the flavor's format (samplestore/SampleImages.h), filled up with noise after its end.
+    // A size too small for any picture gets the smallest picture, longer than asked.
     size_t imageBytesMin = 2 * 1024;
     size_t imageBytesMax = 48 * 1024;
     uint64_t seed = 1;

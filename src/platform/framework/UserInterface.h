@@ -5,6 +5,7 @@
 // tests) shows them and runs the event loop. The system never knows which back end runs.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -28,6 +29,8 @@ public:
     std::string Caption;
     std::string Shortcut;
     bool AutoEnable = true;
+    // Runs when the user chooses the item; empty for an item that does nothing of its own.
+    std::function<void()> Action;
 
     bool IsSeparator() const { return Caption == "-"; }
     // The quit item carries the standard action of ending the application.

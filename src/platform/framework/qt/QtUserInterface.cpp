@@ -86,6 +86,8 @@ void AddEntry(QMenu& menu, const MenuItem& item, UserInterface& ui) {
     if (item.IsQuitItem()) {
         action->setMenuRole(QAction::QuitRole);
         QObject::connect(action, &QAction::triggered, action, [&ui] { ui.Quit(0); });
+    } else if (item.Action) {
+        QObject::connect(action, &QAction::triggered, action, item.Action);
     }
 }
 

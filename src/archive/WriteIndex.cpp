@@ -1,0 +1,231 @@
+#include "archive/WriteIndex.h"
+
+#include <algorithm>
+#include <cctype>
+#include <system_error>
+
+#include "archive/ExportFolder.h"
+#include "archive/Images.h"
+#include "archive/IndexFile.h"
+#include "archive/IndexPage.h"
+#include "archive/JSONText.h"
+#include "platform/framework/FolderItem.h"
+#include "platform/framework/RuntimeException.h"
+#include "platform/framework/TextEncoding.h"
+
+namespace archive {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kFilesFolder = "index-files";
+constexpr const char* kThumbnailsFolder = "thumbnails";
+// A long text goes out in pieces of this size, never copied whole.
+constexpr std::size_t kTextPiece = 64 * 1024;
+
+// The folder `name` in `parent`, made when missing; it must be a folder itself, not a link.
+fs::path IndexFolder(const fs::path& parent, const char* name) {
+    const fs::path folder = parent / name;
+    std::error_code error;
+    fs::create_directory(folder, error);
+    const auto status = fs::symlink_status(folder, error);
+    if (error || !fs::is_directory(status))
+        throw framework::IOException("Cannot create folder " + folder.string() + ": " +
+                                     (error ? error.message() : "not a folder"));
+    return folder;
+}
+
+// Removes the thumbnails of an earlier index ("<n>.png", "<n>.jpg"), and nothing else.
+void RemoveOldThumbnails(const fs::path& folder) {
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        const auto dot = name.find('.');
+        const bool numbered =
+            dot != std::string::npos && dot > 0 &&
+            std::all_of(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(dot),
+                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+        const std::string extension = name.substr(dot == std::string::npos ? name.size() : dot);
+        std::error_code removeError;
+        if (numbered && (extension == ".png" || extension == ".jpg"))
+            fs::remove(it->path(), removeError);
+    }
+}
+
+// Names from the file system may hold bytes that are not UTF-8; JSON and CSV take only UTF-8.
+std::string Text(std::string_view name) { return framework::SanitizeUTF8(name); }
+
+void AppendJSONValue(std::string& out, const std::optional<std::string>& value) {
+    if (value)
+        AppendJSONString(out, *value);
+    else
+        out += "null";
+}
+
+// The clipping's JSON object up to the text's opening quote, and after its closing one.
+std::string JSONBeforeText(const Clipping& clipping, bool hasText) {
+    std::string out = "{\"project\":";
+    AppendJSONString(out, Text(clipping.project));
+    out += ",\"number\":" + std::to_string(clipping.number) + ",\"name\":";
+    AppendJSONValue(out, clipping.name);
+    out += ",\"application\":";
+    AppendJSONValue(out, clipping.application);
+    out += ",\"date\":";
+    AppendJSONString(out, clipping.date);
+    out += ",\"folder\":";
+    AppendJSONString(out, Text(clipping.folder.generic_string()));
+    out += ",\"files\":[";
+    for (std::size_t i = 0; i < clipping.files.size(); ++i) {
+        const ClippingFile& file = clipping.files[i];
+        out += i ? ",{\"file\":" : "{\"file\":";
+        AppendJSONString(out, Text(file.file));
+        out += ",\"uti\":";
+        AppendJSONString(out, Text(file.uti));
+        out += ",\"type\":";
+        AppendJSONValue(out, file.type ? std::optional(Text(*file.type)) : std::nullopt);
+        out += ",\"encoding\":";
+        AppendJSONValue(out, file.encoding);
+        out += ",\"bytes\":" + std::to_string(file.bytes) + "}";
+    }
+    out += "],\"text\":";
+    out += hasText ? "\"" : "null";
+    return out;
+}
+
+std::string JSONAfterText(bool hasText, const std::optional<std::string>& thumbnail) {
+    std::string out = hasText ? "\"" : "";
+    out += ",\"thumbnail\":";
+    AppendJSONValue(out, thumbnail);
+    out += "}";
+    return out;
+}
+
+// A CSV field, always quoted (RFC 4180 allows it, and no field needs a test), quotes doubled.
+void AppendCSVCharacters(std::string& out, std::string_view text) {
+    for (const char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+}
+
+std::string CSVField(std::string_view text) {
+    std::string out = "\"";
+    AppendCSVCharacters(out, text);
+    out += '"';
+    return out;
+}
+
+std::string OptionalCSVField(const std::optional<std::string>& value) {
+    return value ? CSVField(*value) : std::string();
+}
+
+// The CSV row up to the text field, which follows it.
+std::string CSVBeforeText(const Clipping& clipping) {
+    std::string files;
+    for (const auto& file : clipping.files) {
+        if (!files.empty()) files += "; ";
+        files += Text(file.file);
+    }
+    return CSVField(Text(clipping.project)) + "," + std::to_string(clipping.number) + "," +
+           OptionalCSVField(clipping.name) + "," + OptionalCSVField(clipping.application) + "," +
+           CSVField(clipping.date) + "," + CSVField(Text(clipping.folder.generic_string())) + "," +
+           CSVField(files) + ",";
+}
+
+// The three files that list the clippings, written side by side one clipping at a time.
+class Listings {
+public:
+    Listings(const framework::OpenFolder& root, const framework::OpenFolder& files)
+        : mJSONLines(root, "clippings.jsonl"),
+          mCSV(root, "clippings.csv"),
+          mScript(files, "clippings.js") {
+        mCSV.Append("project,number,name,application,date,folder,files,text,thumbnail\r\n");
+        mScript.Append("window.pastelloIndex = {\"clippings\":[");
+    }
+
+    void Add(const Clipping& clipping, const std::optional<std::string>& text,
+             const std::optional<std::string>& thumbnail) {
+        if (mCount++) mScript.Append(",");
+        AppendJSON(JSONBeforeText(clipping, text.has_value()));
+        mCSV.Append(CSVBeforeText(clipping));
+        if (text) {
+            mCSV.Append("\"");
+            std::string piece;
+            for (std::string_view rest = *text; !rest.empty();) {
+                const std::size_t length = CharacterBoundary(rest, kTextPiece);
+                piece.clear();
+                AppendJSONCharacters(piece, rest.substr(0, length));
+                AppendJSON(piece);
+                piece.clear();
+                AppendCSVCharacters(piece, rest.substr(0, length));
+                mCSV.Append(piece);
+                rest.remove_prefix(length);
+            }
+            mCSV.Append("\"");
+        }
+        AppendJSON(JSONAfterText(text.has_value(), thumbnail));
+        mJSONLines.Append("\n");
+        mCSV.Append("," + OptionalCSVField(thumbnail) + "\r\n");
+    }
+
+    void Finish(std::size_t skipped) {
+        mScript.Append("],\"skipped\":" + std::to_string(skipped) + "};\n");
+        mJSONLines.Finish();
+        mCSV.Finish();
+        mScript.Finish();
+    }
+
+private:
+    void AppendJSON(std::string_view json) {
+        mJSONLines.Append(json);
+        mScript.Append(json);
+    }
+
+    IndexFile mJSONLines, mCSV, mScript;
+    std::size_t mCount = 0;
+};
+
+// The thumbnail of the clipping's first image that decodes, written as <position>.png.
+std::optional<std::string> WriteThumbnail(const fs::path& root, const Clipping& clipping,
+                                          std::size_t position,
+                                          const framework::OpenFolder& thumbnails) {
+    for (const auto& file : clipping.files) {
+        if (!IsImage(file)) continue;
+        const auto png = Thumbnail(root / clipping.folder / file.file);
+        if (!png) continue;
+        const std::string name = std::to_string(position) + ".png";
+        WriteIndexFile(thumbnails, name, *png);
+        return std::string(kFilesFolder) + "/" + kThumbnailsFolder + "/" + name;
+    }
+    return std::nullopt;
+}
+
+framework::OpenFolder Open(const fs::path& folder) {
+    return framework::OpenFolder(framework::FolderItem(folder.string()));
+}
+
+}  // namespace
+
+IndexSummary WriteIndex(const fs::path& root) {
+    CheckExportFolder(root);
+    const auto rootFolder = Open(root);
+    const fs::path filesPath = IndexFolder(root, kFilesFolder);
+    const fs::path thumbnailsPath = IndexFolder(filesPath, kThumbnailsFolder);
+    const auto filesFolder = Open(filesPath);
+    const auto thumbnailsFolder = Open(thumbnailsPath);
+    RemoveOldThumbnails(thumbnailsPath);
+
+    IndexSummary summary;
+    Listings listings(rootFolder, filesFolder);
+    summary.skipped = ForEachClipping(root, [&](const Clipping& clipping) {
+        const auto thumbnail = WriteThumbnail(root, clipping, summary.clippings, thumbnailsFolder);
+        if (thumbnail) ++summary.thumbnails;
+        listings.Add(clipping, PlainText(root, clipping), thumbnail);
+        ++summary.clippings;
+    });
+    WriteIndexFile(rootFolder, "index.html", IndexPage());
+    listings.Finish(summary.skipped);
+    return summary;
+}
+
+}  // namespace archive

@@ -1,0 +1,52 @@
+#include "shell/IndexExportFolder.h"
+
+#include <filesystem>
+#include <iostream>
+
+#include "archive/WriteIndex.h"
+#include "platform/framework/RuntimeException.h"
+#include "platform/framework/UserInterface.h"
+
+namespace {
+
+// "1 clipping", "2 clippings".
+std::string Count(std::size_t number, const std::string& noun) {
+    return std::to_string(number) + " " + noun + (number == 1 ? "" : "s");
+}
+
+}  // namespace
+
+int IndexExportFolder(const std::string& folder, bool quiet) {
+    try {
+        const auto summary = archive::WriteIndex(folder);
+        if (!quiet) {
+            std::cout << "Indexed " << Count(summary.clippings, "clipping") << " ("
+                      << Count(summary.thumbnails, "thumbnail") << ")";
+            if (summary.skipped)
+                std::cout << ", skipped " << Count(summary.skipped, "unreadable folder");
+            std::cout << ": " << (std::filesystem::path(folder) / "index.html").string()
+                      << std::endl;
+        }
+        return 0;
+    } catch (const framework::RuntimeException& error) {
+        std::cerr << "Index failed: " << error.Message() << std::endl;
+        return 1;
+    }
+}
+
+void IndexChosenExportFolder() {
+    const auto folder = framework::SelectFolder();
+    if (!folder) return;
+    try {
+        archive::WriteIndex(folder->NativePath());
+    } catch (const framework::RuntimeException& error) {
+        framework::MsgBox(
+            framework::Alert{"Index failed: " + error.Message(), framework::Alert::Kind::Warning});
+        return;
+    }
+    const std::string page = (std::filesystem::path(folder->NativePath()) / "index.html").string();
+    if (!framework::OpenWithDesktop(page))
+        framework::MsgBox(
+            framework::Alert{"The index is written, but no browser opened it: " + page,
+                             framework::Alert::Kind::Warning});
+}

@@ -1,0 +1,13 @@
+#pragma once
+// Writing the index of an export folder: from the command line (`index FOLDER`, and `--index`
+// after an export with -o), and from the window's File menu. Standard output gets one summary line
+// unless quiet, standard error the failure; the result is the exit code, 0 written or 1 failed.
+
+#include <string>
+
+int IndexExportFolder(const std::string& folder, bool quiet);
+
+// The File menu's "Index an Export Folder…": asks for an export folder, writes its index and
+// opens its index.html with the desktop's default application (the browser). A failure, or a
+// page that cannot be opened, is told in a message box.
+void IndexChosenExportFolder();

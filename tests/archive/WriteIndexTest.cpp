@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "ArchiveFixture.h"
+#include "archive/IndexPage.h"
+#include "archive/WriteIndex.h"
+#include "platform/framework/RuntimeException.h"
+#include "support/FolderLock.h"
+
+namespace fs = std::filesystem;
+using archive::WriteIndex;
+using archive_testing::ExportStore;
+using archive_testing::ImageBytes;
+using nlohmann::json;
+using testing_support::FolderLock;
+using testing_support::ListTree;
+using testing_support::TempFolder;
+using testing_support::TestStore;
+using testing_support::WriteFile;
+
+namespace {
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::vector<json> JSONLines(const fs::path& path) {
+    std::vector<json> lines;
+    std::istringstream in(ReadFile(path));
+    for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
+    return lines;
+}
+
+constexpr std::string_view kScriptStart = "window.pastelloIndex = ";
+
+// The object that clippings.js assigns; the file must be that one statement.
+json ScriptIndex(const fs::path& folder) {
+    const std::string script = ReadFile(folder / "index-files" / "clippings.js");
+    EXPECT_TRUE(script.starts_with(kScriptStart));
+    EXPECT_TRUE(script.ends_with("};\n"));
+    return json::parse(script.substr(kScriptStart.size(), script.size() - kScriptStart.size() - 2));
+}
+
+// Texts that would run as script or become markup if the page took them as anything but
+// data, and characters that JSON, JavaScript and CSV each treat specially.
+const std::string kHostileName = "</script><script>alert(1)</script>";
+const std::string kHostileText =
+    "<img src=x onerror=alert(1)> & \"quoted\", comma\r\nline\u2028sep\u2029para\ttab\\";
+
+class WriteIndexTest : public ::testing::Test {
+protected:
+    // A store with a hostile clipping, a decodable image, an image that does not decode and
+    // a clipping without text, exported by the program.
+    void SetUp() override {
+        {
+            TestStore store = TestStore::InHome(home.Path());
+            const auto project = store.AddProject("A & <b>");
+            const auto hostile = store.AddClipping(project, kHostileName, "<i>App</i>");
+            store.AddFlavor(hostile, "public.utf8-plain-text", kHostileText);
+            const auto picture = store.AddClipping(project, "picture");
+            store.AddFlavor(picture, "public.tiff", ImageBytes(600, 300, "tiff"));
+            const auto broken = store.AddClipping(project, "broken");
+            store.AddFlavor(broken, "public.tiff", std::string("II*\0\x08\0\0\0junk", 12));
+            store.AddClipping(store.AddProject("Empty clipping"), std::nullopt, "");
+        }
+        ExportStore(home.Path(), root.Path());
+    }
+
+    TempFolder home, root;
+};
+
+TEST_F(WriteIndexTest, ListsEveryClippingInJSONLinesAndTheScript) {
+    const auto summary = WriteIndex(root.Path());
+    EXPECT_EQ(summary.clippings, 4u);
+    EXPECT_EQ(summary.thumbnails, 1u);
+    EXPECT_EQ(summary.skipped, 0u);
+
+    const auto lines = JSONLines(fs::path(root.Path()) / "clippings.jsonl");
+    ASSERT_EQ(lines.size(), 4u);
+    const json& hostile = lines[0];
+    EXPECT_EQ(hostile["project"], "A & <b>");
+    EXPECT_EQ(hostile["number"], 1);
+    EXPECT_EQ(hostile["name"], kHostileName);
+    EXPECT_EQ(hostile["application"], "<i>App</i>");
+    EXPECT_EQ(hostile["text"], kHostileText);
+    EXPECT_EQ(hostile["thumbnail"], nullptr);
+    EXPECT_TRUE(fs::is_directory(fs::path(root.Path()) / hostile["folder"].get<std::string>()));
+    const json& file = hostile["files"][0];
+    EXPECT_EQ(file["file"], "01 ('utf8', public.utf8-plain-text, UTF-8).txt");
+    EXPECT_EQ(file["uti"], "public.utf8-plain-text");
+    EXPECT_EQ(file["type"], "utf8");
+    EXPECT_EQ(file["encoding"], "UTF-8");
+    EXPECT_EQ(file["bytes"], kHostileText.size());
+
+    const json& picture = lines[1];
+    EXPECT_EQ(picture["text"], nullptr);
+    EXPECT_EQ(picture["files"][0]["encoding"], nullptr);
+    ASSERT_TRUE(picture["thumbnail"].is_string());
+    const QImage thumbnail(
+        QString::fromStdString(root.Path() + "/" + picture["thumbnail"].get<std::string>()));
+    EXPECT_EQ(thumbnail.size(), QSize(256, 128));
+    EXPECT_EQ(lines[2]["name"], "broken");
+    EXPECT_EQ(lines[2]["thumbnail"], nullptr);  // the rest of the index is still written
+    EXPECT_EQ(lines[3]["project"], "Empty clipping");
+    EXPECT_EQ(lines[3]["name"], "");
+    EXPECT_EQ(lines[3]["files"], json::array());
+
+    const json index = ScriptIndex(root.Path());
+    EXPECT_EQ(index["clippings"], json(lines));
+    EXPECT_EQ(index["skipped"], 0);
+    // Nothing in the script can close it or start markup, and no line ends inside a string.
+    const std::string script = ReadFile(fs::path(root.Path()) / "index-files" / "clippings.js");
+    for (const char* forbidden : {"<", ">", "&", "\u2028", "\u2029", "\r"})
+        EXPECT_EQ(script.find(forbidden), std::string::npos) << forbidden;
+    EXPECT_EQ(std::count(script.begin(), script.end(), '\n'), 1);
+
+    EXPECT_EQ(ReadFile(fs::path(root.Path()) / "index.html"), archive::IndexPage());
+    EXPECT_EQ(archive::IndexPage(), ReadFile(PASTELLO_SOURCE_DIR "/src/archive/page/index.html"));
+}
+
+TEST_F(WriteIndexTest, PythonsCSVModuleReadsBackWhatJSONLinesHolds) {
+    WriteIndex(root.Path());
+    // Each CSV row against its JSON line: the same values, null as an empty field.
+    const std::string script = R"(
+import csv, json, sys
+folder = sys.argv[1]
+with open(folder + "/clippings.csv", newline="", encoding="utf-8") as f:
+    rows = list(csv.reader(f, strict=True))
+lines = [json.loads(l) for l in open(folder + "/clippings.jsonl", encoding="utf-8")]
+assert rows[0] == ["project", "number", "name", "application", "date", "folder", "files",
+                   "text", "thumbnail"], rows[0]
+assert len(rows) == len(lines) + 1, len(rows)
+for row, line in zip(rows[1:], lines):
+    files = "; ".join(f["file"] for f in line["files"])
+    want = [line["project"], str(line["number"]), line["name"], line["application"],
+            line["date"], line["folder"], files, line["text"], line["thumbnail"]]
+    want = ["" if v is None else v for v in want]
+    assert row == want, (row, want)
+print("ok")
+)";
+    const std::string scriptPath = home.Path() + "/check.py";
+    WriteFile(scriptPath, script);
+    const std::string command = "python3 '" + scriptPath + "' '" + root.Path() + "' 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[4096];
+    while (const auto got = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, got);
+    EXPECT_EQ(::pclose(pipe), 0) << output;
+    EXPECT_EQ(output, "ok\n");
+}
+
+TEST_F(WriteIndexTest, RewritingReplacesTheIndexAndOnlyItsOwnThumbnails) {
+    WriteIndex(root.Path());
+    const fs::path thumbnails = fs::path(root.Path()) / "index-files" / "thumbnails";
+    WriteFile((thumbnails / "7.png").string(), "an old thumbnail");
+    WriteFile((thumbnails / "mine.png").string(), "not the index's");
+    WriteFile(root.Path() + "/clippings.jsonl",
+              "old\nlonger than the new one\n" + std::string(9999, 'x'));
+
+    WriteIndex(root.Path());
+    EXPECT_FALSE(fs::exists(thumbnails / "7.png"));
+    EXPECT_TRUE(fs::exists(thumbnails / "1.png"));
+    EXPECT_TRUE(fs::exists(thumbnails / "mine.png"));
+    EXPECT_EQ(JSONLines(fs::path(root.Path()) / "clippings.jsonl").size(), 4u);
+}
+
+TEST_F(WriteIndexTest, ALinkInPlaceOfAnIndexFileIsNotFollowed) {
+    TempFolder outside;
+    const std::string target = outside.Path() + "/precious";
+    WriteFile(target, "keep me");
+    fs::create_symlink(target, root.Path() + "/clippings.csv");
+    EXPECT_THROW(WriteIndex(root.Path()), framework::IOException);
+    EXPECT_EQ(ReadFile(target), "keep me");
+
+    fs::remove(root.Path() + "/clippings.csv");
+    fs::remove_all(root.Path() + "/index-files");
+    fs::create_directory_symlink(outside.Path(), root.Path() + "/index-files");
+    EXPECT_THROW(WriteIndex(root.Path()), framework::IOException);
+    EXPECT_EQ(ListTree(outside.Path()), "precious\n");
+}
+
+TEST_F(WriteIndexTest, AFileThatCannotBeWrittenFailsNamingItAndLeavesNoPart) {
+    WriteIndex(root.Path());
+    const fs::path files = fs::path(root.Path()) / "index-files";
+    fs::remove(files / "clippings.js");
+    FolderLock lock(files.string());
+    if (!lock.Locked()) GTEST_SKIP() << "cannot lock a folder here";
+    try {
+        WriteIndex(root.Path());
+        ADD_FAILURE() << "the index was written";
+    } catch (const framework::IOException& error) {
+        EXPECT_NE(error.Message().find((files / "clippings.js").string()), std::string::npos)
+            << error.Message();
+    }
+    // The files made before the failure are gone with it, not left half written.
+    EXPECT_FALSE(fs::exists(fs::path(root.Path()) / "clippings.jsonl"));
+    EXPECT_FALSE(fs::exists(fs::path(root.Path()) / "clippings.csv"));
+}
+
+TEST(WriteIndex, AFolderWithoutAnExportGetsNothingWritten) {
+    TempFolder folder;
+    WriteFile(folder.Path() + "/notes.txt", "");
+    EXPECT_THROW(WriteIndex(folder.Path()), framework::IOException);
+    EXPECT_EQ(ListTree(folder.Path()), "notes.txt\n");
+}
+
+}  // namespace

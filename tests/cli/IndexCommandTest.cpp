@@ -1,0 +1,136 @@
+// The index from the command line: `index FOLDER` on an existing export, `--index` after an
+// export with -o, and their failures.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "ProgramRun.h"
+#include "support/TempFolder.h"
+#include "support/TestStore.h"
+
+using cli::Describe;
+using cli::ProgramOptions;
+using cli::ProgramResult;
+using testing_support::ListTree;
+using testing_support::TempFolder;
+using testing_support::TestStore;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kHint = "Try 'pastello-converter --help' for more information.\n";
+
+class IndexCommandTest : public ::testing::Test {
+protected:
+    IndexCommandTest() {
+        fs::create_directory(home());
+        TestStore store(storePath());
+        const auto work = store.AddProject("Work");
+        store.AddFlavor(store.AddClipping(work, "Notes"), "public.utf8-plain-text", "hello");
+        store.AddClipping(store.AddProject("Home"), "List");
+    }
+
+    std::string home() const { return root.Path() + "/home"; }
+    std::string storePath() const { return root.Path() + "/My Store.pl5"; }
+    std::string out() const { return root.Path() + "/out folder"; }
+
+    ProgramResult Run(std::vector<std::string> arguments) const {
+        ProgramOptions options;
+        options.arguments = std::move(arguments);
+        options.home = home();
+        return cli::RunProgram(options);
+    }
+
+    TempFolder root;
+};
+
+std::size_t Lines(const std::string& path) {
+    std::ifstream in(path);
+    std::size_t lines = 0;
+    for (std::string line; std::getline(in, line);) ++lines;
+    return lines;
+}
+
+TEST_F(IndexCommandTest, ExportWithIndexThenIndexAgainWithoutTheStore) {
+    auto run = Run({storePath(), "-o", out(), "--index"});
+    ASSERT_TRUE(run.exited && run.exitCode == 0) << Describe(run);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_NE(run.output.find("Exported 2 clippings"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Indexed 2 clippings (0 thumbnails): " + out() + "/index.html\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(Lines(out() + "/clippings.jsonl"), 2u);
+
+    fs::remove(storePath());
+    fs::remove(out() + "/clippings.jsonl");
+    run = Run({"index", out()});
+    ASSERT_TRUE(run.exited && run.exitCode == 0) << Describe(run);
+    EXPECT_EQ(run.output, "Indexed 2 clippings (0 thumbnails): " + out() + "/index.html\n");
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(Lines(out() + "/clippings.jsonl"), 2u);
+
+    run = Run({"index", "-q", out()});
+    EXPECT_TRUE(run.exited && run.exitCode == 0) << Describe(run);
+    EXPECT_EQ(run.output + run.errors, "");
+}
+
+TEST_F(IndexCommandTest, FailuresNameThePathAndTheReasonWithStatus1) {
+    fs::create_directories(root.Path() + "/not an export/stuff");
+    const struct {
+        std::string folder, message;
+    } cases[] = {
+        {root.Path() + "/missing", "Index failed: " + root.Path() + "/missing: no such folder\n"},
+        {storePath(), "Index failed: " + storePath() + ": not a folder\n"},
+        {root.Path() + "/not an export", "Index failed: " + root.Path() +
+                                             "/not an export: holds no export (no \".snipset\" "
+                                             "folder)\n"},
+    };
+    for (const auto& c : cases) {
+        const auto run = Run({"index", c.folder});
+        EXPECT_TRUE(run.exited && run.exitCode == 1) << Describe(run);
+        EXPECT_EQ(run.errors, c.message);
+        EXPECT_EQ(run.output, "");
+    }
+    EXPECT_EQ(ListTree(root.Path() + "/not an export"), "stuff/\n");
+}
+
+TEST_F(IndexCommandTest, AnIndexThatCannotBeWrittenFailsTheRunAfterTheExport) {
+    fs::create_directories(out());
+    std::ofstream(out() + "/index-files") << "a file where the index wants its folder";
+    const auto run = Run({storePath(), "-o", out(), "--index"});
+    EXPECT_TRUE(run.exited && run.exitCode == 1) << Describe(run);
+    EXPECT_NE(run.output.find("Exported 2 clippings"), std::string::npos) << run.output;
+    EXPECT_EQ(run.errors,
+              "Index failed: Cannot create folder " + out() + "/index-files: not a folder\n");
+    EXPECT_FALSE(fs::exists(out() + "/clippings.jsonl"));
+}
+
+TEST_F(IndexCommandTest, TheIndexCommandTakesNoStoreAndIndexNeedsAnOutputFolder) {
+    const std::vector<std::vector<std::string>> cases = {{"index"},
+                                                         {"--index"},
+                                                         {storePath(), "--index"},
+                                                         {storePath(), "index", out()},
+                                                         {"-o", out(), "index", out()}};
+    for (const auto& arguments : cases) {
+        const auto run = Run(arguments);
+        EXPECT_TRUE(run.exited && run.exitCode == 2) << Describe(run);
+        EXPECT_TRUE(run.errors.ends_with(kHint)) << run.errors;
+        EXPECT_EQ(run.output, "");
+    }
+    EXPECT_FALSE(fs::exists(out()));
+}
+
+TEST_F(IndexCommandTest, HelpDescribesBothWays) {
+    auto run = Run({"--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    for (const char* text : {"--index", "index ", "clippings.jsonl"})
+        EXPECT_NE(run.output.find(text), std::string::npos) << text;
+    run = Run({"index", "--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.output.find("FOLDER"), std::string::npos) << run.output;
+}
+
+}  // namespace
