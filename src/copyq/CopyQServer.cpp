@@ -30,18 +30,14 @@ print(JSON.stringify({
 }));
 )";
 
-constexpr const char* kRemoveTabs = R"(
+// Removes the old tabs that exist, then makes each new tab by writing to it; the first new
+// tab also shows which of two marked items, written as one array, write() puts on top.
+constexpr const char* kReplaceTabs = R"(
 var existing = tab();
-for (var i = 0; i < request.tabs.length; ++i) {
-    if (existing.indexOf(request.tabs[i]) >= 0)
-        removeTab(request.tabs[i]);
+for (var i = 0; i < request.old.length; ++i) {
+    if (existing.indexOf(request.old[i]) >= 0)
+        removeTab(request.old[i]);
 }
-print("{}");
-)";
-
-// Makes each tab by writing to it. The first also shows which of two marked items, written as
-// one array, write() puts on top.
-constexpr const char* kMakeTabs = R"(
 var mime = "application/x-pastello-order";
 var first = {};
 first[mime] = "1";
@@ -49,8 +45,8 @@ var second = {};
 second[mime] = "2";
 var reversed = false;
 var sizes = [];
-for (var i = 0; i < request.tabs.length; ++i) {
-    tab(request.tabs[i]);
+for (var i = 0; i < request.made.length; ++i) {
+    tab(request.made[i]);
     write(0, [first, second]);
     if (i == 0)
         reversed = str(read(mime, 0)) == "2";
@@ -172,18 +168,14 @@ std::size_t CopyQServer::SetMaxItems(std::size_t wanted) const {
     return Number(FirstLine(Call({"config", "maxitems", std::to_string(wanted)})));
 }
 
-void CopyQServer::RemoveTabs(const std::vector<std::string>& tabs) const {
-    if (tabs.empty()) return;
-    Eval(kRemoveTabs, Ascii({{"tabs", tabs}}));
-}
-
-bool CopyQServer::MakeTabs(const std::vector<std::string>& tabs) const {
-    if (tabs.empty()) return false;
-    const json answer = Parse(Eval(kMakeTabs, Ascii({{"tabs", tabs}})));
+bool CopyQServer::ReplaceTabs(const std::vector<std::string>& old,
+                              const std::vector<std::string>& made) const {
+    if (old.empty() && made.empty()) return false;
+    const json answer = Parse(Eval(kReplaceTabs, Ascii({{"old", old}, {"made", made}})));
     const auto sizes = answer.value("sizes", std::vector<long long>{});
-    for (std::size_t i = 0; i < tabs.size(); ++i)
+    for (std::size_t i = 0; i < made.size(); ++i)
         if (i >= sizes.size() || sizes[i] != 0)
-            throw framework::IOException("CopyQ's tab \"" + tabs[i] + "\" is not empty");
+            throw framework::IOException("CopyQ's tab \"" + made[i] + "\" is not empty");
     return answer.value("reversed", false);
 }
 

@@ -45,13 +45,13 @@ public:
     // Sets `config maxitems` to `wanted`; the value CopyQ keeps, which it caps at its own
     // largest.
     std::size_t SetMaxItems(std::size_t wanted) const;
-    void RemoveTabs(const std::vector<std::string>& tabs) const;
-    // Makes each tab, which must not exist or be empty, as an empty tab, in their order, and
-    // finds out how write(row, items) orders an array of items: true when the array's last
-    // item ends on top.
-    bool MakeTabs(const std::vector<std::string>& tabs) const;
+    // Removes the `old` tabs that exist, then makes each of the `made` tabs, which must not
+    // exist or be empty, as an empty tab, in their order. Tells how write(row, items) orders
+    // an array of items: true when the array's last item ends on top.
+    bool ReplaceTabs(const std::vector<std::string>& old,
+                     const std::vector<std::string>& made) const;
     // Appends `items` to `tab`, in their order, their bytes read from `data`; `reversed` is
-    // what MakeTabs found. Returns the number of items in the tab afterwards.
+    // what ReplaceTabs found. Returns the number of items in the tab afterwards.
     std::size_t Append(const std::string& tab, const std::vector<Item>& items,
                        const std::string& data, bool reversed) const;
     // How many items each tab holds; -1 for a tab that does not exist.

@@ -12,9 +12,12 @@
 namespace copyq {
 namespace {
 
-// A call carries at most this many items, or about this many bytes (one larger item goes
-// alone): few calls, since each starts a copyq client, and a data file CopyQ reads at once.
-constexpr std::size_t kItemsPerCall = 1000;
+// Each call starts a copyq client, so calls are few: the first carries a few items, so that
+// CopyQ starts working soon, and each next one up to twice as many as the one before, up to
+// kItemsPerCall; a call carries about kBytesPerCall bytes at most (one larger item goes
+// alone), the data file that CopyQ reads at once.
+constexpr std::size_t kFirstCallItems = 250;
+constexpr std::size_t kItemsPerCall = 4000;
 constexpr std::size_t kBytesPerCall = 64 * 1024 * 1024;
 
 // Ends the walk over the export when the user stops the import.
@@ -37,7 +40,7 @@ public:
         std::size_t bytes = 0;
         for (const auto& format : formats) bytes += format.bytes.size();
         std::size_t written = 0;
-        if (tab != mTab || mItems.size() >= kItemsPerCall || mData.size() + bytes > kBytesPerCall)
+        if (tab != mTab || mItems.size() >= mItemsPerCall || mData.size() + bytes > kBytesPerCall)
             written = Send();
         mTab = tab;
         Item item;
@@ -63,6 +66,7 @@ public:
         });
         mItems.clear();
         mData.clear();
+        mItemsPerCall = std::min(2 * mItemsPerCall, kItemsPerCall);
         return written;
     }
 
@@ -77,6 +81,7 @@ private:
     std::string mTab;
     std::vector<Item> mItems;
     std::string mData;
+    std::size_t mItemsPerCall = kFirstCallItems;
     std::future<std::size_t> mWriting;
 };
 
@@ -163,10 +168,9 @@ ImportResult ImportFolder(const std::filesystem::path& root, const std::string& 
     std::vector<std::string> old;
     std::copy_if(state.tabs.begin(), state.tabs.end(), std::back_inserter(old),
                  [&](const std::string& tab) { return BelowPrefix(tab, prefix); });
-    server.RemoveTabs(old);
     std::vector<std::string> names;
     for (const auto& tab : plan) names.push_back(tab.name);
-    const bool reversed = server.MakeTabs(names);
+    const bool reversed = server.ReplaceTabs(old, names);
 
     for (const auto& project : projects) result.progress.clippingsTotal += project.clippings;
     result.tabs = plan.size();

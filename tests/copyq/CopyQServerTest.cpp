@@ -28,8 +28,7 @@ CopyQTestServer* CopyQServerTest::sServer = nullptr;
 TEST_F(CopyQServerTest, AppendedItemsKeepTheirOrderAndEveryByte) {
     const CopyQServer server;
     const std::string tab = "Test/Order \"'$(x)&";
-    server.RemoveTabs({tab});
-    const bool reversed = server.MakeTabs({tab});
+    const bool reversed = server.ReplaceTabs({tab}, {tab});
     EXPECT_EQ(server.CountItems({tab}), std::vector<long long>{0});
 
     const std::string data = std::string("one\0\xff\xfe two", 9) + "three";
@@ -49,9 +48,9 @@ TEST_F(CopyQServerTest, AppendedItemsKeepTheirOrderAndEveryByte) {
 TEST_F(CopyQServerTest, RemovesOnlyTheNamedTabsAndCountsMissingOnesAsMinusOne) {
     const CopyQServer server;
     sServer->Copyq({"tab", "Mine", "add", "keep me"});
-    server.RemoveTabs({"Gone/A"});
-    server.MakeTabs({"Gone/A"});
-    server.RemoveTabs({"Gone/A", "Gone/Never there"});
+    server.ReplaceTabs({"Gone/A"}, {"Gone/A"});
+    EXPECT_EQ(server.CountItems({"Gone/A"}), std::vector<long long>{0});
+    server.ReplaceTabs({"Gone/A", "Gone/Never there"}, {});
 
     const auto state = server.State();
     EXPECT_NE(std::find(state.tabs.begin(), state.tabs.end(), "Mine"), state.tabs.end());
