@@ -86,6 +86,9 @@ std::variant<CommandLine, int> ParseCommandLine(int argc, const char* const* arg
         "export's order, raising CopyQ's maxitems when a project needs it (never lowering\n"
         "it). An import replaces the tabs below PREFIX; no other tab is touched.\n"
         "\n"
+        "  -q,--quiet                  No progress and no summary\n"
+        "  --tab-prefix TEXT           PREFIX (default: Pastello)\n"
+        "\n"
         "Exit status: 0 imported, 1 CopyQ missing or not running, FOLDER missing or holding no\n"
         "export, or CopyQ not keeping every item, 2 usage error, 130 stopped by Ctrl+C.");
     copyqCommand->add_option("FOLDER", copyqFolder, "The export folder")->required()->type_name("");

@@ -341,3 +341,38 @@ TEST_F(ImportTest, ItemsThatCopyQDoesNotKeepFailTheImportNamingTheTab) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CopyQCommandLine, UsageErrorsGiveStatus2AndTheHelpNamesTheOptions) {
+    const TempFolder home;
+    const auto run = [&](std::vector<std::string> arguments) {
+        cli::ProgramOptions options;
+        options.arguments = std::move(arguments);
+        options.home = home.Path();
+        return cli::RunProgram(options);
+    };
+    const std::vector<std::vector<std::string>> cases = {
+        {"--copyq"},
+        {"copyq"},
+        {"copyq", "F", "-o", "X"},
+        {"copyq", "F", "--tab-prefix="},
+        {"copyq", "F", "--tab-prefix", "/x"},
+        {"copyq", "F", "--tab-prefix", "A//B"},
+        {"S", "--tab-prefix", "X"},
+        {"S", "-o", "X", "--copyq", "--tab-prefix", "X/"}};
+    for (const auto& arguments : cases) {
+        const auto result = run(arguments);
+        EXPECT_TRUE(result.exited && result.exitCode == 2) << Describe(result);
+        EXPECT_TRUE(result.errors.starts_with("pastello-converter: ")) << result.errors;
+    }
+    const auto help = run({"--help"});
+    for (const char* text : {"--copyq", "--tab-prefix TEXT", "copyq"})
+        EXPECT_NE(help.output.find(text), std::string::npos) << text;
+    const auto commandHelp = run({"copyq", "--help"});
+    EXPECT_EQ(commandHelp.exitCode, 0);
+    for (const char* text : {"FOLDER", "--tab-prefix TEXT", "-q,--quiet", "maxitems"})
+        EXPECT_NE(commandHelp.output.find(text), std::string::npos) << text;
+}
+
+}  // namespace
