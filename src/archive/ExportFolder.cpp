@@ -1,5 +1,6 @@
 #include "archive/ExportFolder.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unicode/utf8.h>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <charconv>
 #include <ctime>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
@@ -66,10 +68,8 @@ std::optional<int> ClippingNumber(std::string_view name) {
     return number;
 }
 
-// The modification time of `path` (not followed when a link), ISO 8601 in UTC.
-std::optional<std::string> ModificationDate(const fs::path& path) {
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0) return std::nullopt;
+// A modification time, ISO 8601 in UTC.
+std::optional<std::string> DateOf(const struct stat& status) {
     std::tm utc{};
     if (!::gmtime_r(&status.st_mtim.tv_sec, &utc)) return std::nullopt;
     char text[32];
@@ -77,9 +77,10 @@ std::optional<std::string> ModificationDate(const fs::path& path) {
     return std::string(text);
 }
 
-// The whole content of a regular file, never through a link; nothing when it cannot be read.
-std::optional<std::string> ReadRegularFile(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+// The whole content of the regular file `name` in the folder `folder` (a descriptor, or
+// AT_FDCWD for a path), never through a link; nothing when it cannot be read.
+std::optional<std::string> ReadRegularFile(int folder, const char* name) {
+    const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     std::optional<std::string> content;
     struct stat status {};
@@ -109,8 +110,8 @@ std::optional<std::string> StringMember(const nlohmann::json& object, const char
 
 // Name and application from the clipping's properties.json; both stay null when it is
 // missing or not the JSON object the export writes.
-void ReadProperties(const fs::path& file, Clipping& clipping) {
-    const auto text = ReadRegularFile(file);
+void ReadProperties(int folder, Clipping& clipping) {
+    const auto text = ReadRegularFile(folder, "properties.json");
     if (!text) return;
     const auto properties = nlohmann::json::parse(*text, nullptr, false);
     if (properties.is_discarded()) return;
@@ -163,12 +164,10 @@ std::optional<std::string> TextOf(std::string&& bytes, std::string_view uti,
     return UTF16Text(bytes, encoding);
 }
 
-ClippingFile FileOf(const fs::directory_entry& entry) {
+ClippingFile FileOf(std::string name, std::uint64_t bytes) {
     ClippingFile file;
-    file.file = entry.path().filename().string();
-    std::error_code error;
-    file.bytes = entry.file_size(error);
-    if (error) file.bytes = 0;
+    file.file = std::move(name);
+    file.bytes = bytes;
     if (const auto parts = writer::ParseDataFileName(file.file)) {
         file.uti = parts->uti;
         if (!parts->scrapType.empty()) file.type = parts->scrapType;
@@ -177,24 +176,51 @@ ClippingFile FileOf(const fs::directory_entry& entry) {
     return file;
 }
 
-// The clipping of a clipping folder, or nothing when the folder cannot be read.
-std::optional<Clipping> ReadClipping(const fs::path& root, const fs::path& folder,
-                                     std::string project, int number) {
+// The names of an open folder's entries, sorted; nothing when it cannot be listed.
+std::optional<std::vector<std::string>> SortedNames(DIR* listing) {
+    std::vector<std::string> names;
+    errno = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    if (errno != 0) return std::nullopt;
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The clipping of a clipping folder (`folder` relative to `root`), or nothing when the
+// folder cannot be read. Everything in it is looked up relative to the open folder, never
+// through a link.
+std::optional<Clipping> ReadClipping(const fs::path& root, fs::path folder, std::string project,
+                                     int number) {
+    const int fd = ::open((root / folder).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    DIR* listing = ::fdopendir(fd);  // takes the descriptor over
+    if (!listing) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    const std::unique_ptr<DIR, int (*)(DIR*)> closer(listing, ::closedir);
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) return std::nullopt;
+    const auto date = DateOf(status);
+    const auto names = SortedNames(listing);
+    if (!date || !names) return std::nullopt;
+
     Clipping clipping;
     clipping.project = std::move(project);
     clipping.number = number;
-    clipping.folder = folder.lexically_relative(root);
-    std::error_code error;
-    const auto date = ModificationDate(folder);
-    const auto entries = SortedEntries(folder, error);
-    if (!date || error) return std::nullopt;
+    clipping.folder = std::move(folder);
     clipping.date = *date;
-    for (const auto& entry : entries) {
-        if (!entry.is_regular_file(error) || entry.is_symlink(error)) continue;
-        if (entry.path().filename() == "properties.json")
-            ReadProperties(entry.path(), clipping);
+    for (const auto& name : *names) {
+        if (::fstatat(fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(status.st_mode))
+            continue;
+        if (name == "properties.json")
+            ReadProperties(fd, clipping);
         else
-            clipping.files.push_back(FileOf(entry));
+            clipping.files.push_back(FileOf(name, static_cast<std::uint64_t>(status.st_size)));
     }
     return clipping;
 }
@@ -269,7 +295,8 @@ std::size_t ForEachClipping(const fs::path& root,
     for (const auto& folder : ProjectFolders(root, skipped)) {
         const std::string project = ProjectName(folder);
         for (const auto& [number, entry] : ClippingFolders(folder, skipped)) {
-            if (const auto clipping = ReadClipping(root, entry.path(), project, number))
+            if (const auto clipping = ReadClipping(
+                    root, fs::path(folder.filename()) / entry.path().filename(), project, number))
                 each(*clipping);
             else
                 ++skipped;
@@ -290,7 +317,7 @@ std::optional<std::string> PlainText(const fs::path& root, const Clipping& clipp
     for (const auto uti : {kUTF8Text, kUTF16Text, kUTF16ExternalText, kMacText}) {
         for (const auto& file : clipping.files) {
             if (!framework::EqualsIgnoreCase(file.uti, uti)) continue;
-            auto bytes = ReadRegularFile(root / clipping.folder / file.file);
+            auto bytes = ReadRegularFile(AT_FDCWD, (root / clipping.folder / file.file).c_str());
             if (!bytes) continue;
             if (auto text = TextOf(std::move(*bytes), uti, file.encoding)) return text;
         }

@@ -38,11 +38,13 @@ std::optional<QImage> Decode(const std::filesystem::path& file) {
     return image;
 }
 
-std::optional<std::string> Png(const QImage& image) {
+// `quality` is Qt's: 0 is the strongest (slowest) compression, 100 none, -1 the default.
+std::optional<std::string> Png(const QImage& image, int quality = -1) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
+    writer.setQuality(quality);
     if (!writer.write(image)) return std::nullopt;
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
@@ -64,9 +66,13 @@ std::optional<std::string> PngOf(const std::filesystem::path& file) {
 std::optional<std::string> Thumbnail(const std::filesystem::path& file) {
     const auto image = Decode(file);
     if (!image) return std::nullopt;
-    if (image->width() <= kThumbnailSide && image->height() <= kThumbnailSide) return Png(*image);
+    // Thumbnails are small and many: quick compression saves more time than it costs bytes.
+    constexpr int kQuickCompression = 80;
+    if (image->width() <= kThumbnailSide && image->height() <= kThumbnailSide)
+        return Png(*image, kQuickCompression);
     return Png(image->scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio,
-                             Qt::SmoothTransformation));
+                             Qt::SmoothTransformation),
+               kQuickCompression);
 }
 
 }  // namespace archive

@@ -15,9 +15,7 @@ IndexFile::IndexFile(const framework::OpenFolder& folder, std::string name)
       mName(std::move(name)),
       mPath(folder.Item().Child(mName)->NativePath()),
       mStream(folder.CreateBinaryFile(mName)),
-      mRemovedOnSignal(std::make_unique<framework::RemovedOnSignal>(mPath)) {
-    mBuffer.reserve(kBufferBytes);
-}
+      mRemovedOnSignal(std::make_unique<framework::RemovedOnSignal>(mPath)) {}
 
 IndexFile::~IndexFile() {
     if (mFinished) return;

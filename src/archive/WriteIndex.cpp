@@ -206,8 +206,12 @@ framework::OpenFolder Open(const fs::path& folder) {
 
 }  // namespace
 
-IndexSummary WriteIndex(const fs::path& root) {
-    CheckExportFolder(root);
+IndexSummary WriteIndex(const fs::path& folder) {
+    CheckExportFolder(folder);
+    // The folder as named may be a link the user made; below it, no link is ever followed.
+    std::error_code error;
+    const fs::path root = fs::canonical(folder, error);
+    if (error) throw framework::IOException(folder.string() + ": " + error.message());
     const auto rootFolder = Open(root);
     const fs::path filesPath = IndexFolder(root, kFilesFolder);
     const fs::path thumbnailsPath = IndexFolder(filesPath, kThumbnailsFolder);

@@ -54,7 +54,7 @@ json ScriptIndex(const fs::path& folder) {
 // data, and characters that JSON, JavaScript and CSV each treat specially.
 const std::string kHostileName = "</script><script>alert(1)</script>";
 const std::string kHostileText =
-    "<img src=x onerror=alert(1)> & \"quoted\", comma\r\nline\u2028sep\u2029para\ttab\\";
+    "<img src=x onerror=alert(1)> & \"quoted\", comma\r\nline\u2028sep\u2029para\ttab\\\x01\x7F";
 
 class WriteIndexTest : public ::testing::Test {
 protected:
@@ -174,6 +174,13 @@ TEST_F(WriteIndexTest, RewritingReplacesTheIndexAndOnlyItsOwnThumbnails) {
     EXPECT_EQ(JSONLines(fs::path(root.Path()) / "clippings.jsonl").size(), 4u);
 }
 
+TEST_F(WriteIndexTest, TheFolderMayBeNamedThroughALink) {
+    const std::string link = home.Path() + "/link to export";
+    fs::create_directory_symlink(root.Path(), link);
+    EXPECT_EQ(WriteIndex(link).clippings, 4u);
+    EXPECT_TRUE(fs::exists(root.Path() + "/clippings.jsonl"));
+}
+
 TEST_F(WriteIndexTest, ALinkInPlaceOfAnIndexFileIsNotFollowed) {
     TempFolder outside;
     const std::string target = outside.Path() + "/precious";
@@ -205,6 +212,23 @@ TEST_F(WriteIndexTest, AFileThatCannotBeWrittenFailsNamingItAndLeavesNoPart) {
     // The files made before the failure are gone with it, not left half written.
     EXPECT_FALSE(fs::exists(fs::path(root.Path()) / "clippings.jsonl"));
     EXPECT_FALSE(fs::exists(fs::path(root.Path()) / "clippings.csv"));
+}
+
+// A long text goes out in pieces; characters that straddle a piece's end stay whole.
+TEST(WriteIndex, ALongTextIsWrittenWholeAcrossItsPieces) {
+    TempFolder root;
+    const std::string folder = root.Path() + "/P.snipset/01.snipping";
+    fs::create_directories(folder);
+    std::string text;
+    for (std::size_t start = 0; start < 5; ++start)
+        text += std::string(64 * 1024 - 1 - start, 'a') + "\u2028\u00E9<\"";
+    WriteFile(folder + "/01 ('utf8', public.utf8-plain-text, UTF-8).txt", text);
+    WriteIndex(root.Path());
+    EXPECT_EQ(JSONLines(fs::path(root.Path()) / "clippings.jsonl").at(0)["text"], text);
+    EXPECT_EQ(ScriptIndex(root.Path())["clippings"][0]["text"], text);
+    const std::string script = ReadFile(fs::path(root.Path()) / "index-files" / "clippings.js");
+    EXPECT_EQ(script.find("\u2028"), std::string::npos);
+    EXPECT_EQ(script.find('<'), std::string::npos);
 }
 
 TEST(WriteIndex, AFolderWithoutAnExportGetsNothingWritten) {

@@ -119,6 +119,22 @@ TEST(QtMenus, ShowTheModelsMenusInOrderWithQtShortcuts) {
     EXPECT_EQ(shown, qttest::kStandardMenus);
 }
 
+TEST(QtMenus, ChoosingAnItemRunsItsAction) {
+    int runs = 0;
+    auto bar = StandardMenuBar();
+    auto item = std::make_shared<MenuItem>("FileDo", "&Do");
+    item->Action = [&runs] { ++runs; };
+    bar->Child("FileMenu")->Append(item);
+    ScriptedWindow window([&] {
+        ShownAction(ShownWindow(), "FileDo").trigger();
+        ShownAction(ShownWindow(), "EditCut").trigger();  // an item without an action
+        framework::Quit(0);
+    });
+    window.MenuBar = bar;
+    RunWindow(window);
+    EXPECT_EQ(runs, 1);
+}
+
 TEST(QtMenus, UseTheApplicationsMenuBarWhenTheWindowHasNone) {
     std::vector<qttest::MenuRow> shown;
     ScriptedWindow window([&] {

@@ -45,7 +45,10 @@ TEST(QtWindow1, ShowsItsSettingsAndTheFileAndEditMenus) {
         InspectedWindow1 window;
         EXPECT_EQ(qttest::RunWindow(window), 0);
         EXPECT_EQ(window.settings, qttest::kDocumentWindow);
-        EXPECT_EQ(window.menus, qttest::kStandardMenus);
+        std::vector<qttest::MenuRow> menus = {{"&File", "&Index an Export Folder\u2026", ""},
+                                              {"&File", "-", ""}};
+        menus.insert(menus.end(), qttest::kStandardMenus.begin(), qttest::kStandardMenus.end());
+        EXPECT_EQ(window.menus, menus);
     }
     MenuBar1::ReleaseInstance();
 }
