@@ -1,6 +1,7 @@
 #include "copyq/ImportFolder.h"
 
 #include <algorithm>
+#include <functional>
 #include <future>
 
 #include "archive/ExportFolder.h"
@@ -23,12 +24,19 @@ constexpr std::size_t kBytesPerCall = 64 * 1024 * 1024;
 // Ends the walk over the export when the user stops the import.
 struct Stopped {};
 
-// The items of one call on their way to one tab. A full batch is written by a thread of its
-// own while the next one is read from the export, one call at a time, so that reading the
-// files and CopyQ's work overlap.
+// The items of one call on their way to one tab. Calls to CopyQ run on a thread of their
+// own, one at a time, while the next batch is read from the export, so that reading the files
+// and CopyQ's work overlap. The first call replaces the old tabs with the new ones.
 class Batch {
 public:
-    Batch(const CopyQServer& server, bool reversed) : mServer(server), mReversed(reversed) {}
+    Batch(const CopyQServer& server, const std::vector<std::string>& old,
+          const std::vector<std::string>& made)
+        : mServer(server) {
+        Start([this, old, made] {
+            mReversed = mServer.ReplaceTabs(old, made);
+            return std::size_t{0};
+        });
+    }
     // A call still running is waited for; its failure no longer matters then.
     ~Batch() {
         if (mWriting.valid()) mWriting.wait();
@@ -57,10 +65,7 @@ public:
     std::size_t Send() {
         const std::size_t written = Finish();
         if (mItems.empty()) return written;
-        // The writing thread never takes a stop signal: the walk's thread polls for it.
-        const framework::StopSignalsBlocked blocked;
-        mWriting = std::async(std::launch::async, [this, tab = mTab, items = std::move(mItems),
-                                                   data = std::move(mData)] {
+        Start([this, tab = mTab, items = std::move(mItems), data = std::move(mData)] {
             mServer.Append(tab, items, data, mReversed);
             return items.size();
         });
@@ -70,6 +75,13 @@ public:
         return written;
     }
 
+    // Starts `call` on a thread of its own, which never takes a stop signal: the walk's
+    // thread polls for it.
+    void Start(std::function<std::size_t()> call) {
+        const framework::StopSignalsBlocked blocked;
+        mWriting = std::async(std::launch::async, std::move(call));
+    }
+
     // Waits for the running call; how many items it wrote.
     std::size_t Finish() { return mWriting.valid() ? mWriting.get() : 0; }
 
@@ -77,7 +89,7 @@ public:
 
 private:
     const CopyQServer& mServer;
-    bool mReversed;
+    bool mReversed = false;  // set by the first call, read by the later ones
     std::string mTab;
     std::vector<Item> mItems;
     std::string mData;
@@ -170,12 +182,11 @@ ImportResult ImportFolder(const std::filesystem::path& root, const std::string& 
                  [&](const std::string& tab) { return BelowPrefix(tab, prefix); });
     std::vector<std::string> names;
     for (const auto& tab : plan) names.push_back(tab.name);
-    const bool reversed = server.ReplaceTabs(old, names);
 
     for (const auto& project : projects) result.progress.clippingsTotal += project.clippings;
     result.tabs = plan.size();
 
-    Batch batch(server, reversed);
+    Batch batch(server, old, names);
     const auto written = [&](std::size_t items) {
         if (items == 0) return;
         result.progress.clippingsDone += items;
