@@ -225,39 +225,39 @@ std::optional<Clipping> ReadClipping(const fs::path& root, fs::path folder, std:
     return clipping;
 }
 
-// Calls `each` for the project folder's clippings in number order; returns how many of its
-// entries were skipped.
-std::size_t ForEachClippingOfProject(const fs::path& root, const fs::path& projectFolder,
-                                     const std::string& project,
-                                     const std::function<void(const Clipping&)>& each) {
+struct Numbered {
+    int number;
+    fs::directory_entry entry;
+};
+
+// The clipping folders of a project folder in number order; `skipped` counts its other
+// entries (or the folder itself, when it cannot be listed).
+std::vector<Numbered> ClippingFolders(const fs::path& projectFolder, std::size_t& skipped) {
     std::error_code error;
     const auto entries = SortedEntries(projectFolder, error);
-    if (error) return 1;
-    struct Numbered {
-        int number;
-        const fs::directory_entry* entry;
-    };
     std::vector<Numbered> clippings;
-    std::size_t skipped = 0;
+    if (error) {
+        ++skipped;
+        return clippings;
+    }
     for (const auto& entry : entries) {
         const auto number = ClippingNumber(entry.path().filename().string());
         if (number && IsRealFolder(entry))
-            clippings.push_back({*number, &entry});
+            clippings.push_back({*number, entry});
         else
             ++skipped;
     }
     // Entries are already in name order, which a stable sort keeps among equal numbers.
     std::stable_sort(clippings.begin(), clippings.end(),
                      [](const auto& a, const auto& b) { return a.number < b.number; });
-    for (const auto& [number, entry] : clippings) {
-        if (const auto clipping =
-                ReadClipping(root, fs::path(projectFolder.filename()) / entry->path().filename(),
-                             project, number))
-            each(*clipping);
-        else
-            ++skipped;
-    }
-    return skipped;
+    return clippings;
+}
+
+// A project's name: its folder's name without ".snipset".
+std::string ProjectName(const fs::path& folder) {
+    std::string project = folder.filename().string();
+    project.resize(project.size() - kProjectSuffix.size());
+    return project;
 }
 
 // The project folders of the export in name order; `skipped` counts entries named like
@@ -293,11 +293,24 @@ std::size_t ForEachClipping(const fs::path& root,
                             const std::function<void(const Clipping&)>& each) {
     std::size_t skipped = 0;
     for (const auto& folder : ProjectFolders(root, skipped)) {
-        std::string project = folder.filename().string();
-        project.resize(project.size() - kProjectSuffix.size());
-        skipped += ForEachClippingOfProject(root, folder, project, each);
+        const std::string project = ProjectName(folder);
+        for (const auto& [number, entry] : ClippingFolders(folder, skipped)) {
+            if (const auto clipping = ReadClipping(
+                    root, fs::path(folder.filename()) / entry.path().filename(), project, number))
+                each(*clipping);
+            else
+                ++skipped;
+        }
     }
     return skipped;
+}
+
+std::vector<ProjectFolderSize> ProjectFolderSizes(const fs::path& root) {
+    std::size_t skipped = 0;
+    std::vector<ProjectFolderSize> sizes;
+    for (const auto& folder : ProjectFolders(root, skipped))
+        sizes.push_back({ProjectName(folder), ClippingFolders(folder, skipped).size()});
+    return sizes;
 }
 
 std::optional<std::string> PlainText(const fs::path& root, const Clipping& clipping) {

@@ -45,6 +45,16 @@ void CheckExportFolder(const std::filesystem::path& root);
 std::size_t ForEachClipping(const std::filesystem::path& root,
                             const std::function<void(const Clipping&)>& each);
 
+struct ProjectFolderSize {
+    std::string project;
+    std::size_t clippingFolders = 0;
+};
+
+// Each project in ForEachClipping's order, with the number of clipping folders it holds by
+// their names alone: what ForEachClipping visits, less any it then cannot read. Reads no
+// clipping folder, so it costs one listing per project. Raises what CheckExportFolder raises.
+std::vector<ProjectFolderSize> ProjectFolderSizes(const std::filesystem::path& root);
+
 // The clipping's whole plain text as UTF-8: its UTF-8 plain-text file when it has one, else
 // its UTF-16 or Mac Roman text converted; nothing without plain text. Bytes that are not
 // valid UTF-8 read as U+FFFD.

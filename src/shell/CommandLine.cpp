@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <ostream>
 
+#include "copyq/TabPlan.h"
 #include "platform/framework/ApplicationInfo.h"
 #include "store/StoreSchema.h"
 
@@ -27,10 +28,16 @@ std::string Footer() {
            std::string(store::schema::kDefaultLocation) +
            ").\n"
            "\n"
+           "\"copyq FOLDER\" imports an export (and --copyq the one just made) into the CopyQ\n"
+           "that is running: one tab \"PREFIX/<project>\" per project, one item per clipping,\n"
+           "with every flavor. It raises CopyQ's maxitems when a project needs it, replaces\n"
+           "the tabs of an earlier import, and checks that CopyQ keeps every item.\n"
+           "\n"
            "Exit status with -o: 0 success, 1 store missing or unopenable, folder not made or\n"
            "export failed, 2 usage error, 130 export stopped by Ctrl+C.\n"
-           "The index (index, --index) fails with 1: no export in the folder, a file that cannot\n"
-           "be written.\n"
+           "The index (index, --index) and the import (copyq, --copyq) fail with 1: no export in\n"
+           "the folder, a file that cannot be written, CopyQ missing, not running or keeping\n"
+           "fewer items than were written; 130 when stopped by Ctrl+C.\n"
            "Without -o failures are shown instead: 0 after a finished or failed export, a missing\n"
            "store or a cancelled chooser, 130 after the export was stopped (Cancel, closing the\n"
            "window, Ctrl+C), 1 after an unexpected internal error.";
@@ -58,6 +65,42 @@ std::variant<CommandLine, int> ParseCommandLine(int argc, const char* const* arg
     app.add_flag("-q,--quiet", line.quiet, "No progress and no summary");
     app.add_flag("--terminal", line.terminal,
                  "Talk in the terminal even when a display is available");
+    const auto copyqOption =
+        app.add_flag("--copyq", line.copyq,
+                     "After the export, import it into the CopyQ that is running, one tab per "
+                     "project")
+            ->needs(outputOption);
+    const auto prefixOption =
+        app.add_option("--tab-prefix", line.tabPrefix,
+                       "Put the CopyQ tabs below TEXT (default: Pastello); an import replaces "
+                       "the tabs below it")
+            ->type_name("TEXT")
+            ->check(CLI::Validator(
+                [](const std::string& text) {
+                    return copyq::UsablePrefix(text)
+                               ? std::string()
+                               : "TEXT must not be empty, begin or end with \"/\", or hold \"//\"";
+                },
+                "", "prefix"));
+    std::string copyqFolder;
+    const auto copyqCommand = app.add_subcommand(
+        "copyq", "Import the export in FOLDER into the CopyQ that is running, one tab per project");
+    copyqCommand->footer(
+        "Makes one CopyQ tab \"PREFIX/<project>\" per project (\"PREFIX/<project> (2)\" and on\n"
+        "when a project holds more than a tab may keep) with one item per clipping in the\n"
+        "export's order, raising CopyQ's maxitems when a project needs it (never lowering\n"
+        "it). An import replaces the tabs below PREFIX; no other tab is touched.\n"
+        "\n"
+        "  -q,--quiet                  No progress and no summary\n"
+        "  --tab-prefix TEXT           PREFIX (default: Pastello)\n"
+        "\n"
+        "Exit status: 0 imported, 1 CopyQ missing or not running, FOLDER missing or holding no\n"
+        "export, or CopyQ not keeping every item, 2 usage error, 130 stopped by Ctrl+C.");
+    copyqCommand->add_option("FOLDER", copyqFolder, "The export folder")->required()->type_name("");
+    // The copyq command reads an export folder only: no store, no export. -q and
+    // --tab-prefix may follow its name.
+    copyqCommand->excludes(storeOption)->excludes(outputOption)->excludes(copyqOption);
+    copyqCommand->fallthrough();
     app.set_version_flag("-V,--version",
                          std::string(kProgram) + " " + framework::ApplicationShortVersion(),
                          "Print the version and exit");
@@ -77,7 +120,9 @@ std::variant<CommandLine, int> ParseCommandLine(int argc, const char* const* arg
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        out << (indexCommand->parsed() ? indexCommand->help() : app.help());
+        out << (indexCommand->parsed()   ? indexCommand->help()
+                : copyqCommand->parsed() ? copyqCommand->help()
+                                         : app.help());
         return 0;
     } catch (const CLI::CallForVersion& version) {
         out << version.what() << "\n";
@@ -90,5 +135,11 @@ std::variant<CommandLine, int> ParseCommandLine(int argc, const char* const* arg
     if (storeOption->count()) line.store = store;
     if (outputOption->count()) line.output = output;
     if (indexCommand->parsed()) line.indexFolder = indexFolder;
+    if (copyqCommand->parsed()) line.copyqFolder = copyqFolder;
+    if (prefixOption->count() && !line.copyq && !line.copyqFolder) {
+        err << kProgram << ": --tab-prefix needs --copyq or the copyq command\n"
+            << "Try '" << kProgram << " --help' for more information.\n";
+        return kUsageExitCode;
+    }
     return line;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The command line: pastello-converter [OPTIONS] [STORE], or pastello-converter index FOLDER.
-// Parsed with CLI11.
+// The command line: pastello-converter [OPTIONS] [STORE], pastello-converter index FOLDER, or
+// pastello-converter copyq [OPTIONS] FOLDER. Parsed with CLI11.
 
 #include <iosfwd>
 #include <optional>
@@ -14,6 +14,9 @@ struct CommandLine {
     bool terminal = false;                   // --terminal: the terminal even with a display
     bool index = false;                      // --index: index the export folder after -o
     std::optional<std::string> indexFolder;  // index FOLDER: index an existing export only
+    bool copyq = false;                      // --copyq (with -o): import the export into CopyQ
+    std::optional<std::string> copyqFolder;  // copyq FOLDER: import that export into CopyQ
+    std::string tabPrefix = "Pastello";      // --tab-prefix TEXT: where the CopyQ tabs go
 };
 
 // The exit code of a usage error.

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/framework/UserInterface.h"
+#include "shell/CopyQImport.h"
 #include "shell/IndexExportFolder.h"
 #include "shell/WatchedExport.h"
 #include "store/PastelloDB.h"
@@ -68,6 +69,11 @@ void ExportWithoutAsking(const CommandLine& commandLine) {
     if (commandLine.store) db.SetStorePath(*commandLine.store);
     std::string msg;
     if (!db.Open(msg)) return Fail(msg);
+    if (commandLine.copyq) {
+        // Known before anything is written: an import that cannot happen stops the export too.
+        const std::string unavailable = CopyQUnavailable();
+        if (!unavailable.empty()) return Fail(unavailable);
+    }
     const auto destination = OutputFolder(*commandLine.output, msg);
     if (!destination) return Fail(msg);
 
@@ -84,7 +90,10 @@ void ExportWithoutAsking(const CommandLine& commandLine) {
         std::cout << Summary(outcome.progress, destination->NativePath(), taken.count())
                   << std::endl;
     }
+    int exitCode = 0;
     if (commandLine.index)
-        return framework::Quit(IndexExportFolder(destination->NativePath(), commandLine.quiet));
-    framework::Quit(0);
+        exitCode = IndexExportFolder(destination->NativePath(), commandLine.quiet);
+    if (exitCode == 0 && commandLine.copyq)
+        exitCode = ImportExport(destination->NativePath(), commandLine);
+    framework::Quit(exitCode);
 }

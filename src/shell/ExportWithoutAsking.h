@@ -4,6 +4,9 @@
 // export is followed by the index of FOLDER (shell/IndexExportFolder.h), whose failure is
 // the run's.
 //
+// With --copyq the export is then imported into CopyQ (shell/CopyQImport.h), and the run
+// fails before the export when CopyQ is missing or not running.
+//
 // Standard output gets one summary line after a successful export, unless quiet; standard
 // error gets every failure, with the messages of the asking flow, and the stop report.
 // Progress shows on the current user interface (the terminal). Exit codes: 0 exported, 1 the

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "shell/CopyQImport.h"
 #include "shell/ExportWithoutAsking.h"
 #include "shell/MenuBar1.h"
 #include "shell/WatchedExport.h"
@@ -118,6 +119,10 @@ std::shared_ptr<framework::QuitMenuItem> Window1::FileQuit() const {
 }
 
 void Window1::Event_Open() {
+    if (Options.copyqFolder) {
+        ImportIntoCopyQ(Options);
+        return;
+    }
     if (Options.output) {
         ExportWithoutAsking(Options);
         return;

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The CopyQ import against the export of the same store, in one run: a store of one project
+# with 10,200 clippings (more than the 10,000 items a CopyQ tab may keep), exported with
+# -o, then imported with `copyq FOLDER` into a CopyQ server of the benchmark's own (Xvfb and
+# copyq in sessions of their own, own settings and XDG folders, both killed at the end).
+#
+#   bench/run-copyq-bench.sh [--build DIR] [--clippings N] [--work DIR]
+#
+# Goals: every clipping arrives (the project's tabs together hold N items, in "Bench/Inbox"
+# and "Bench/Inbox (2)"), and the import takes at most 2 times the export's time.
+set -euo pipefail
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+build="$repo/build-bench"
+clippings=10200
+work=""
+while (($#)); do
+    case "$1" in
+        --build) build=$(cd "$2" && pwd); shift 2 ;;
+        --clippings) clippings=$2; shift 2 ;;
+        --work) mkdir -p "$2"; work=$(cd "$2" && pwd); shift 2 ;;
+        -h|--help) sed -n '2,/^set -e/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
+        *) echo "unknown argument: $1" >&2; exit 2 ;;
+    esac
+done
+converter="$build/src/pastello-converter"
+sample_tool="$build/tools/pastello-sample-store"
+for tool in "$converter" "$sample_tool"; do
+    [[ -x $tool ]] || { echo "missing $tool: build it first (see bench/README.md)" >&2; exit 2; }
+done
+for program in copyq Xvfb; do
+    command -v "$program" >/dev/null || { echo "$program is needed" >&2; exit 2; }
+done
+
+[[ -n $work ]] || work=$(mktemp -d "${TMPDIR:-/tmp}/pastello-copyq-bench.XXXXXX")
+xvfb=""
+server=""
+finish() {
+    [[ -z $server ]] || { copyq exit >/dev/null 2>&1 || true; sleep 1; kill -KILL -- "-$server" 2>/dev/null || true; }
+    [[ -z $xvfb ]] || kill -KILL -- "-$xvfb" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap finish EXIT
+
+mkdir -p "$work"/{settings,home,config,data,cache,runtime}
+chmod 700 "$work/runtime"
+export COPYQ_SESSION_NAME="pb$$" COPYQ_SETTINGS_PATH="$work/settings" HOME="$work/home" \
+       XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" \
+       XDG_RUNTIME_DIR="$work/runtime"
+unset DISPLAY WAYLAND_DISPLAY
+
+# setsid runs each server as the leader of a new session, so its pid names its process group.
+setsid Xvfb -displayfd 3 -nolisten tcp 3>"$work/display" </dev/null >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+for _ in $(seq 600); do [[ -s $work/display ]] && break; sleep 0.1; done
+[[ -s $work/display ]] || { echo "Xvfb did not start" >&2; exit 1; }
+DISPLAY=":$(head -n 1 "$work/display")" setsid copyq </dev/null >"$work/copyq.log" 2>&1 &
+server=$!
+for _ in $(seq 600); do copyq eval 1 >/dev/null 2>&1 && break; sleep 0.1; done
+
+"$sample_tool" --projects 1 --clippings "$clippings" "$work/store.pl5" >/dev/null
+seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b - a }'; }
+
+sync
+start=$EPOCHREALTIME
+"$converter" "$work/store.pl5" -o "$work/out" -q
+export_time=$(seconds "$start" "$EPOCHREALTIME")
+sync
+start=$EPOCHREALTIME
+"$converter" copyq "$work/out" --tab-prefix Bench -q
+import_time=$(seconds "$start" "$EPOCHREALTIME")
+
+held=$(copyq eval 'var n = 0; var tabs = tab();
+for (var i = 0; i < tabs.length; ++i)
+    if (tabs[i].indexOf("Bench/") == 0) { tab(tabs[i]); n += size(); }
+print(n)')
+tabs=$(copyq eval 'print(tab().filter(function(t) { return t.indexOf("Bench/") == 0; }).join(", "))')
+ratio=$(awk -v i="$import_time" -v e="$export_time" 'BEGIN { printf "%.2f", i / e }')
+verdict() { [[ $1 == 1 ]] && echo pass || echo FAIL; }
+
+echo "store: 1 project, $clippings clippings; load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "export: ${export_time} s   import: ${import_time} s   tabs: $tabs"
+printf '%-40s %10s %2s %-10s %s\n' "clippings held by CopyQ" "$held" "==" "$clippings" \
+    "$(verdict "$((held == clippings))")"
+printf '%-40s %10s %2s %-10s %s\n' "import time / export time" "$ratio" "<=" "2" \
+    "$(verdict "$(awk -v r="$ratio" 'BEGIN { print (r <= 2) }')")"

@@ -1,0 +1,35 @@
+#pragma once
+// The CopyQ item of one exported clipping: every data file of its folder under a MIME type,
+// so that nothing stored is lost, and its name, application and date as the item's notes.
+//
+// - text/plain: the clipping's plain text as UTF-8. The other plain-text files are left out
+//   when they only repeat that text in their encoding (as the system's translations do);
+//   one that says something else keeps its bytes under a type of its own.
+// - text/rtf and text/html: the RTF and HTML files' bytes; text/uri-list: the file URL's.
+// - image/png: the PNG file, else the first image that decodes, converted to PNG; every image
+//   also keeps its own bytes under its own type (image/tiff, image/jpeg, image/gif).
+// - Every other file, the alias record included: application/x-pastello-<UTI> (its bytes).
+// - application/x-copyq-item-notes: "Name: ...", "Application: ..." and "Date: ..." lines.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "archive/ExportFolder.h"
+
+namespace copyq {
+
+struct ItemData {
+    std::string mime;
+    std::string bytes;
+};
+
+// Reads the clipping's files below the export folder `root`. Raises framework::IOException
+// when a file cannot be read.
+std::vector<ItemData> ClippingItem(const std::filesystem::path& root,
+                                   const archive::Clipping& clipping);
+
+// The notes that CopyQ shows with the item.
+std::string ItemNotes(const archive::Clipping& clipping);
+
+}  // namespace copyq
