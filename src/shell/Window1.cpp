@@ -4,6 +4,7 @@
 
 #include "shell/CopyQImport.h"
 #include "shell/ExportWithoutAsking.h"
+#include "shell/IndexExportFolder.h"
 #include "shell/MenuBar1.h"
 #include "shell/WatchedExport.h"
 #include "store/PastelloDB.h"
@@ -33,10 +34,17 @@ framework::Ref<framework::FolderItem> ReportOpenFailure(const std::string& msg) 
         return nullptr;
     }
     Alert missing{msg, Alert::Kind::Warning, kCopiedStoreHint};
-    missing.buttons = {"OK", "&Choose a Store..."};
-    if (framework::AskAlert(missing) != 1) return nullptr;
-    return framework::SelectFile(
-        {"Choose a Store", framework::HomeFolder(), {"Pastello stores (*.pl5)", "All files (*)"}});
+    // A desktop user without a store of their own lands here first, and the flow's boxes
+    // leave the File menu out of reach: its index command is offered here too.
+    missing.buttons = {"OK", "&Choose a Store...", "&Index an Export Folder..."};
+    switch (framework::AskAlert(missing)) {
+        case 1:
+            return framework::SelectFile({"Choose a Store",
+                                          framework::HomeFolder(),
+                                          {"Pastello stores (*.pl5)", "All files (*)"}});
+        case 2: IndexChosenExportFolder(); return nullptr;
+        default: return nullptr;
+    }
 }
 
 // The export's failure text, with the file and the system's reason where a file operation

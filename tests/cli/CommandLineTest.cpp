@@ -24,7 +24,8 @@ const std::string kHint = "Try 'pastello-converter --help' for more information.
 const std::string kDefaultMissing =
     "~/Library/Application Support/Kestrion/Pastello/Pastello.pl5 does not exist\n";
 // What the asking flow offers under a missing store.
-const std::string kChooseStore = "(Enter: OK, c: Choose a Store...)\n";
+const std::string kChooseStore =
+    "(Enter: OK, c: Choose a Store..., i: Index an Export Folder...)\n";
 
 class CommandLineTest : public ::testing::Test {
 protected:

@@ -27,7 +27,8 @@ const std::string kChoose =
     "message: Now choose a folder where you want the Pastello clips saved to\u2026";
 const std::string kMissingText =
     "~/Library/Application Support/Kestrion/Pastello/Pastello.pl5 does not exist";
-const std::string kMissing = "ask: " + kMissingText + " [OK|&Choose a Store...]";
+const std::string kMissing =
+    "ask: " + kMissingText + " [OK|&Choose a Store...|&Index an Export Folder...]";
 
 class ConversionFlowTest : public ::testing::Test {
 protected:
@@ -72,6 +73,33 @@ TEST_F(ConversionFlowTest, AMissingStoreIsChosenAndExported) {
     EXPECT_EQ(ui->FileChoices[0].start->NativePath(), home.Path());
     EXPECT_EQ(ui->FileChoices[0].filters.front(), "Pastello stores (*.pl5)");
     EXPECT_EQ(ListTree(destination.Path(), 1), "Work.snipset/\n");
+}
+
+// Without a store the box also offers the index of an earlier export: it is written into the
+// chosen folder and opened.
+TEST_F(ConversionFlowTest, WithoutAStoreAnEarlierExportIsIndexedAndOpened) {
+    TempFolder copies;
+    const std::string copy = copies.Path() + "/Copied store.pl5";
+    {
+        TestStore store(copy);
+        store.AddClipping(store.AddProject("Work"), "Notes");
+    }
+    ui->ButtonAnswers = {"&Choose a Store..."};
+    ui->FileAnswers.push_back(framework::Ref<framework::FolderItem>::Make(copy));
+    ui->FolderAnswers.push_back(destination.Item());
+    ASSERT_EQ(App::Main(), 0);
+
+    ui->Events.clear();
+    ui->ButtonAnswers = {"&Index an Export Folder..."};
+    ui->FolderAnswers.push_back(destination.Item());
+    EXPECT_EQ(App::Main(), 0);
+    EXPECT_EQ(ui->Events,
+              (std::vector<std::string>{kMissing, "choose folder",
+                                        "open " + destination.Path() + "/index.html", "quit 0"}));
+    std::ifstream lines(destination.Path() + "/clippings.jsonl");
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_NE(line.find("\"name\":\"Notes\""), std::string::npos) << line;
 }
 
 // Cancelling the store chooser ends the run as OK does; a chosen file that is no store is
@@ -175,7 +203,8 @@ TEST(ProgramTest, RunsInTheTerminal) {
 
     auto run = RunProgram(home.Path(), work.Path(), "\n");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.output, kMissingText + "\n(Enter: OK, c: Choose a Store...)\n");
+    EXPECT_EQ(run.output,
+              kMissingText + "\n(Enter: OK, c: Choose a Store..., i: Index an Export Folder...)\n");
 
     {
         TestStore store = TestStore::InHome(home.Path());
