@@ -151,7 +151,11 @@ bool PastelloDB::ExportTo(Ref<FolderItem> destination, std::string& msg) {
         msg.clear();
         return true;
     } catch (const framework::RuntimeException&) {
-        msg = "An exception occured";
+        // A damaged page ends the read wherever it lies: say so, and how a copy is repaired,
+        // rather than leave the user with a failure nobody can act on.
+        msg = mDB && mDB->MetDamage() ? "The store is damaged: make a repaired copy with \"sqlite3 "
+                                        "STORE .recover\" and export that"
+                                      : "An exception occured";
         return false;
     }
 }

@@ -1,7 +1,10 @@
 // What a store holds reaches the export folder: images without a TIFF flavor, and clippings
-// and flavors that a damaged index of the store no longer lists.
+// and flavors that a damaged index of the store no longer lists; a store whose table itself is
+// damaged fails, saying so.
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include "ProgramRun.h"
 #include "support/TempFolder.h"
@@ -48,6 +51,34 @@ TEST(NothingLost, ImagesWithoutTIFFAndRowsMissingFromIndexesAreExported) {
               "03 (\"unlisted\").snipping/\n"
               "03 (\"unlisted\").snipping/01 ('GIFf', com.compuserve.gif).gif\n"
               "03 (\"unlisted\").snipping/properties.json\n");
+}
+
+// A page of the flavors' table overwritten, as a bad copy leaves it: the schema still reads, so
+// the store opens, and the export then fails, naming the damage and the repair.
+TEST(NothingLost, AStoreWithADamagedTableFailsSayingHowToRepairIt) {
+    TempFolder root;
+    const std::string store = root.Path() + "/store.pl5";
+    {
+        TestStore pastello(store);
+        const auto project = pastello.AddProject("P");
+        for (int i = 0; i < 50; ++i)
+            pastello.AddFlavor(pastello.AddClipping(project, "c"), "public.utf8-plain-text",
+                               std::string(3000, 'x'));
+    }
+    {
+        // Page 2 is the first table the schema made: ZPASTEBOARD's root.
+        std::fstream file(store, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(4096);
+        file << std::string(4096, '\xff');
+    }
+    cli::ProgramOptions options;
+    options.arguments = {store, "-o", root.Path() + "/out"};
+    options.home = root.Path();
+    const auto run = cli::RunProgram(options);
+    EXPECT_TRUE(run.exited && run.exitCode == 1) << cli::Describe(run);
+    EXPECT_NE(run.errors.find("Export failed: The store is damaged: "), std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find("sqlite3 STORE .recover"), std::string::npos) << run.errors;
 }
 
 }  // namespace

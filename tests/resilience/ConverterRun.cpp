@@ -216,6 +216,8 @@ std::string ExportMessage(const RunResult& run) {
 bool IsExportFailureMessage(const std::string& message) {
     static const std::set<std::string> kFixed = {"Unknown error",
                                                  "An exception occured",
+                                                 "The store is damaged: make a repaired copy "
+                                                 "with \"sqlite3 STORE .recover\" and export that",
                                                  "Can't create snipset folder",
                                                  "Can't create snipping folder",
                                                  "Failed to write alias record",

@@ -255,9 +255,15 @@ TEST(DamagedStoreTest, NoFileInPlaceOfTheStoreCannotBeOpened) {
 }
 
 // A key column that is not the row id (one word of the schema changed) reads as NULL in every
-// row: the export says the store is damaged instead of dropping every clipping's rows.
+// row: the export fails instead of dropping every clipping's rows, and names the damage where
+// SQLite finds it (the projects' table is read by row id).
 TEST(DamagedStoreTest, KeysThatAreNoWholeNumbersEndTheExport) {
-    for (const char* table : {"ZPROJECT", "ZTRANSACTION"}) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"ZPROJECT",
+         "The store is damaged: make a repaired copy with \"sqlite3 STORE .recover\" and "
+         "export that"},
+        {"ZTRANSACTION", "An exception occured"}};
+    for (const auto& [table, message] : cases) {
         SCOPED_TRACE(table);
         Sandbox box;
         {
@@ -269,7 +275,7 @@ TEST(DamagedStoreTest, KeysThatAreNoWholeNumbersEndTheExport) {
                             "'Z_PK INTEGEX PRIMARY') WHERE name='") +
                 table + "'");
         }
-        EXPECT_EQ(box.RunChecked(), "An exception occured");
+        EXPECT_EQ(box.RunChecked(), message);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -134,6 +135,13 @@ public:
 
     sqlite3* Handle() const noexcept { return mDatabase.get(); }
 
+    // Whether a read met a damaged page; kept, since resetting the statement clears SQLite's
+    // own error code before a caller gets to ask.
+    void NoteResult(int result) noexcept {
+        if ((result & 0xff) == SQLITE_CORRUPT) mMetDamage = true;
+    }
+    bool MetDamage() const noexcept { return mMetDamage; }
+
     // An idle statement of `sql`, or else a new one; a null handle when it cannot be prepared.
     Prepared Take(std::string_view sql) {
         {
@@ -172,6 +180,7 @@ private:
     std::shared_ptr<sqlite3> mDatabase;
     std::mutex mLock;
     std::map<std::string, std::vector<Prepared>, std::less<>> mIdle;
+    std::atomic<bool> mMetDamage = false;
 };
 
 // A cursor's statement and where it stands. It keeps the connection alive, and hands the
@@ -193,6 +202,7 @@ struct Statement {
     // Steps once and returns SQLite's result code.
     int Step() {
         const int result = sqlite3_step(Handle());
+        connection->NoteResult(result);
         onRow = result == SQLITE_ROW;
         return result;
     }
@@ -312,6 +322,7 @@ std::shared_ptr<const std::string> RecordSet::BlobValue(std::string_view table,
     }
     if (stopped) throw IOException("Cannot read a stored value: stopped");
     if (result != SQLITE_OK) {
+        statement.connection->NoteResult(result);
         const std::string message = sqlite3_errmsg(connection);
         // A handle that failed to move cannot be used again.
         statement.CloseBlob();
@@ -366,6 +377,8 @@ DatabaseError SQLiteDatabase::LastError() const {
 std::string SQLiteDatabase::ErrorMessage() const {
     return mConnection ? sqlite3_errmsg(mConnection->Handle()) : "";
 }
+
+bool SQLiteDatabase::MetDamage() const { return mConnection && mConnection->MetDamage(); }
 
 void SQLiteDatabase::Interrupt() {
     if (mConnection) sqlite3_interrupt(mConnection->Handle());

@@ -164,6 +164,10 @@ public:
     // connection.
     DatabaseError LastError() const;
     std::string ErrorMessage() const;
+    // Whether a read on the connection has met a damaged page of the file (SQLite's
+    // "database disk image is malformed"), whatever came after it: a failure that follows
+    // one is told as damage.
+    bool MetDamage() const;
 
     // Ends the statements running on the connection, from any thread (a stop, say): their next
     // step fails, and so does a statement started before they have all ended. Nothing without
