@@ -56,8 +56,8 @@ SessionProcess::SessionProcess(const std::vector<std::string>& arguments,
     Start(arguments, display, "/dev/null", output);
 }
 
-void SessionProcess::Start(const std::vector<std::string>& arguments,
-                           const std::string& display, const std::string& log, int output) {
+void SessionProcess::Start(const std::vector<std::string>& arguments, const std::string& display,
+                           const std::string& log, int output) {
     const auto environment = EnvironmentWith(display);
     const auto argv = NullTerminated(arguments);
     const auto envp = NullTerminated(environment);
