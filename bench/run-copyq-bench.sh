@@ -11,6 +11,8 @@
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=bench/common.sh
+source "$repo/bench/common.sh"
 build="$repo/build-bench"
 clippings=10200
 work=""
@@ -19,18 +21,14 @@ while (($#)); do
         --build) build=$(cd "$2" && pwd); shift 2 ;;
         --clippings) clippings=$2; shift 2 ;;
         --work) mkdir -p "$2"; work=$(cd "$2" && pwd); shift 2 ;;
-        -h|--help) sed -n '2,/^set -e/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) usage ;;
         *) echo "unknown argument: $1" >&2; exit 2 ;;
     esac
 done
 converter="$build/src/pastello-converter"
 sample_tool="$build/tools/pastello-sample-store"
-for tool in "$converter" "$sample_tool"; do
-    [[ -x $tool ]] || { echo "missing $tool: build it first (see bench/README.md)" >&2; exit 2; }
-done
-for program in copyq Xvfb; do
-    command -v "$program" >/dev/null || { echo "$program is needed" >&2; exit 2; }
-done
+need_built "$converter" "$sample_tool"
+need_programs copyq Xvfb
 
 [[ -n $work ]] || work=$(mktemp -d "${TMPDIR:-/tmp}/pastello-copyq-bench.XXXXXX")
 xvfb=""

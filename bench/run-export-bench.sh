@@ -34,6 +34,8 @@
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=bench/common.sh
+source "$repo/bench/common.sh"
 build="$repo/build-bench"
 converter=""
 work=""
@@ -61,7 +63,7 @@ while (($#)); do
         --memory-clippings) memory_clippings=$2; shift 2 ;;
         --keep) keep=true; shift ;;
         throughput|scaling|memory|noindex|translation) modes+=("$1"); shift ;;
-        -h|--help) sed -n '2,/^set -e/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) usage ;;
         *) echo "unknown argument: $1" >&2; exit 2 ;;
     esac
 done
@@ -70,10 +72,8 @@ done
 [[ -n $converter ]] || converter="$build/src/pastello-converter"
 sample_tool="$build/tools/pastello-sample-store"
 translation_bench="$build/bench/plain-text-translation-bench"
-for tool in "$converter" "$sample_tool"; do
-    [[ -x $tool ]] || { echo "missing $tool: build it first (see bench/README.md)" >&2; exit 2; }
-done
-command -v sqlite3 >/dev/null || { echo "the sqlite3 shell is needed" >&2; exit 2; }
+need_built "$converter" "$sample_tool"
+need_programs sqlite3
 
 if [[ -z $work ]]; then
     work=$(mktemp -d "${TMPDIR:-/tmp}/pastello-bench.XXXXXX")

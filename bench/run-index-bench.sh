@@ -20,6 +20,8 @@
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=bench/common.sh
+source "$repo/bench/common.sh"
 build="$repo/build"
 work=""
 runs=5
@@ -32,7 +34,7 @@ while (($#)); do
         --runs) runs=$2; shift 2 ;;
         --clippings) clippings=$2; shift 2 ;;
         cost|memory) modes+=("$1"); shift ;;
-        -h|--help) sed -n '2,/^set -e/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) usage ;;
         *) echo "unknown argument: $1" >&2; exit 2 ;;
     esac
 done
@@ -40,9 +42,7 @@ done
 
 converter="$build/src/pastello-converter"
 sample_tool="$build/tools/pastello-sample-store"
-for tool in "$converter" "$sample_tool"; do
-    [[ -x $tool ]] || { echo "missing $tool: build it first" >&2; exit 2; }
-done
+need_built "$converter" "$sample_tool"
 if [[ -z $work ]]; then
     work=$(mktemp -d "${TMPDIR:-/tmp}/pastello-index-bench.XXXXXX")
     trap 'rm -rf "$work"' EXIT

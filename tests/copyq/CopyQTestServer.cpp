@@ -2,11 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,68 +13,10 @@
 
 #include "copyq/CopyQProgram.h"
 
-extern char** environ;
-
 namespace copyq_test {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Starts `arguments` in a new session, with this process's environment plus DISPLAY;
-// output goes to `log`. -1 when it cannot be started.
-pid_t SpawnInSession(const std::vector<std::string>& arguments, const std::string& display,
-                     const std::string& log) {
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string variable = *entry;
-        if (!variable.starts_with("DISPLAY=") && !variable.starts_with("WAYLAND_DISPLAY="))
-            environment.push_back(variable);
-    }
-    if (!display.empty()) environment.push_back("DISPLAY=" + display);
-    std::vector<char*> envp, argv;
-    for (const auto& variable : environment) envp.push_back(const_cast<char*>(variable.c_str()));
-    envp.push_back(nullptr);
-    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    pid_t pid = -1;
-    const int error =
-        ::posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    return error == 0 ? pid : -1;
-}
-
-// Kills the session led by `pid` (every process in it) and reaps its leader.
-void KillSession(pid_t& pid) {
-    if (pid <= 0) return;
-    ::kill(-pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    pid = -1;
-}
-
-std::string DisplayNumber(int fd) {
-    std::string number;
-    pollfd ready{fd, POLLIN, 0};
-    const auto end = std::chrono::steady_clock::now() + 60s;
-    while (std::chrono::steady_clock::now() < end && number.find('\n') == std::string::npos) {
-        if (::poll(&ready, 1, 100) <= 0) continue;
-        char buffer[32];
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got <= 0) break;
-        number.append(buffer, static_cast<std::size_t>(got));
-    }
-    if (const auto end = number.find('\n'); end != std::string::npos) number.resize(end);
-    return number;
-}
 
 // The bytes of base64 text, as CopyQ's toBase64 writes it.
 std::string FromBase64(const std::string& text) {
@@ -118,24 +56,13 @@ CopyQTestServer::CopyQTestServer() {
     const std::string home = root + "/home";
     ::setenv("HOME", home.c_str(), 1);
 
-    int pipe[2];
-    if (::pipe(pipe) != 0) {
-        mFailure = "no pipe for Xvfb";
+    mDisplay.emplace(root + "/xvfb.log");
+    if (!mDisplay->Ready()) {
+        mFailure = mDisplay->Failure();
         return;
     }
-    ::fcntl(pipe[0], F_SETFD, FD_CLOEXEC);
-    mDisplay = SpawnInSession({"Xvfb", "-displayfd", std::to_string(pipe[1]), "-screen", "0",
-                               "1024x768x24", "-nolisten", "tcp"},
-                              "", root + "/xvfb.log");
-    ::close(pipe[1]);
-    const std::string number = mDisplay > 0 ? DisplayNumber(pipe[0]) : "";
-    ::close(pipe[0]);
-    if (number.empty()) {
-        mFailure = "Xvfb did not start a display (install the xvfb package)";
-        return;
-    }
-    mServer = SpawnInSession({"copyq"}, ":" + number, root + "/copyq.log");
-    if (mServer < 0) {
+    mServer.emplace(std::vector<std::string>{"copyq"}, mDisplay->Name(), root + "/copyq.log");
+    if (!mServer->Started()) {
         mFailure = "copyq cannot be started (install the copyq package)";
         return;
     }
@@ -151,18 +78,16 @@ CopyQTestServer::CopyQTestServer() {
 }
 
 CopyQTestServer::~CopyQTestServer() {
-    if (mServer > 0) {
-        // Asked first, so that it leaves its session folder in order; killed in any case.
+    if (mServer && mServer->Started()) {
+        // Asked first, so that it leaves its session folder in order; ended in any case.
         try {
             copyq::CopyQProgram().Run({"exit"});
         } catch (...) {
         }
-        const auto end = std::chrono::steady_clock::now() + 5s;
-        while (::waitpid(mServer, nullptr, WNOHANG) == 0 && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(50ms);
+        mServer->WaitForExit(5s);
     }
-    KillSession(mServer);
-    KillSession(mDisplay);
+    mServer.reset();
+    mDisplay.reset();
 }
 
 std::string CopyQTestServer::Copyq(const std::vector<std::string>& arguments) const {

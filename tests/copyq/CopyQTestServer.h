@@ -3,15 +3,16 @@
 // its own (setsid), with a CopyQ session name, settings folder, home and XDG folders that
 // no user's CopyQ shares. Once started, this process's environment names that session, so
 // copyq clients started by the test (and by the program under test) talk to it. Both servers
-// end with the object: copyq is asked to exit, then both sessions are killed outright.
-
-#include <sys/types.h>
+// end with the object: copyq is asked to exit, then both sessions are ended.
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "support/SessionProcess.h"
 #include "support/TempFolder.h"
+#include "support/XServer.h"
 
 namespace copyq_test {
 
@@ -40,8 +41,9 @@ private:
     testing_support::TempFolder mFolder;
     std::map<std::string, std::string> mEnvironment;
     std::string mFailure;
-    pid_t mDisplay = -1;
-    pid_t mServer = -1;
+    // Started once the environment above is in place; ended in reverse order.
+    std::optional<testing_support::XServer> mDisplay;
+    std::optional<testing_support::SessionProcess> mServer;
 };
 
 }  // namespace copyq_test

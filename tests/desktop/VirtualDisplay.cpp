@@ -1,115 +1,24 @@
 #include "VirtualDisplay.h"
 
 #include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <sstream>
 #include <thread>
 
-extern char** environ;
-
 namespace desktop {
-namespace {
 
 using namespace std::chrono_literals;
-
-// This process's environment with DISPLAY naming `display`.
-std::vector<std::string> EnvironmentWith(const std::string& display) {
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string variable = *entry;
-        if (!variable.starts_with("DISPLAY=") && !variable.starts_with("WAYLAND_DISPLAY="))
-            environment.push_back(variable);
-    }
-    if (!display.empty()) environment.push_back("DISPLAY=" + display);
-    return environment;
-}
-
-// Starts `arguments` (looked up in PATH) with standard output into `output` (or /dev/null)
-// and standard error into /dev/null; -1 when it cannot be started. Descriptors without
-// close-on-exec are passed on.
-pid_t Spawn(const std::vector<std::string>& arguments, const std::string& display,
-            int output = -1) {
-    std::vector<char*> argv;
-    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    const auto environment = EnvironmentWith(display);
-    std::vector<char*> envp;
-    for (const auto& variable : environment) envp.push_back(const_cast<char*>(variable.c_str()));
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (output >= 0) {
-        posix_spawn_file_actions_adddup2(&actions, output, 1);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    }
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int error = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return error == 0 ? pid : -1;
-}
-
-// The display number Xvfb writes to its -displayfd once it accepts connections.
-std::string ReadDisplayNumber(int fd, std::chrono::seconds limit) {
-    std::string number;
-    pollfd ready{fd, POLLIN, 0};
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (::poll(&ready, 1, 100) <= 0) continue;
-        char buffer[32];
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got <= 0) break;
-        number.append(buffer, static_cast<std::size_t>(got));
-        if (number.find('\n') != std::string::npos) break;
-    }
-    number.erase(std::remove(number.begin(), number.end(), '\n'), number.end());
-    return number;
-}
-
-void End(pid_t& pid) {
-    if (pid <= 0) return;
-    ::kill(pid, SIGTERM);
-    ::waitpid(pid, nullptr, 0);
-    pid = -1;
-}
-
-}  // namespace
+using testing_support::SessionProcess;
 
 VirtualDisplay::VirtualDisplay() {
-    int pipe[2];
-    if (::pipe(pipe) != 0) {
-        mFailure = "no pipe for Xvfb";
+    if (!mServer.Ready()) {
+        mFailure = mServer.Failure();
         return;
     }
-    ::fcntl(pipe[0], F_SETFD, FD_CLOEXEC);
-    mServer = Spawn({"Xvfb", "-displayfd", std::to_string(pipe[1]), "-screen", "0", "1024x768x24",
-                     "-nolisten", "tcp"},
-                    "");
-    ::close(pipe[1]);
-    if (mServer < 0) {
-        ::close(pipe[0]);
-        mFailure = "Xvfb cannot be started (install the xvfb package)";
-        return;
-    }
-    const std::string number = ReadDisplayNumber(pipe[0], 60s);
-    ::close(pipe[0]);
-    if (number.empty()) {
-        mFailure = "Xvfb did not start a display";
-        return;
-    }
-    mName = ":" + number;
-
-    mWindowManager = Spawn({"openbox", "--sm-disable"}, mName);
-    if (mWindowManager < 0) {
+    mWindowManager.emplace(std::vector<std::string>{"openbox", "--sm-disable"}, Name());
+    if (!mWindowManager->Started()) {
         mFailure = "openbox cannot be started (install the openbox package)";
         return;
     }
@@ -127,15 +36,10 @@ VirtualDisplay::VirtualDisplay() {
         mFailure = "xdotool is missing (install the xdotool package)";
 }
 
-VirtualDisplay::~VirtualDisplay() {
-    End(mWindowManager);
-    End(mServer);
-}
-
 std::string VirtualDisplay::Client(const std::vector<std::string>& arguments) const {
     int pipe[2];
     if (::pipe2(pipe, O_CLOEXEC) != 0) return {};
-    pid_t pid = Spawn(arguments, mName, pipe[1]);
+    SessionProcess client(arguments, Name(), pipe[1]);
     ::close(pipe[1]);
     std::string output;
     char buffer[4096];
@@ -143,7 +47,7 @@ std::string VirtualDisplay::Client(const std::vector<std::string>& arguments) co
     while ((got = ::read(pipe[0], buffer, sizeof buffer)) > 0)
         output.append(buffer, static_cast<std::size_t>(got));
     ::close(pipe[0]);
-    if (pid > 0) ::waitpid(pid, nullptr, 0);
+    client.WaitForExit();
     return output;
 }
 

@@ -1,28 +1,29 @@
 #pragma once
 // A virtual X display with a window manager, for driving the program's windows as a user
 // would: Xvfb, openbox on it, and xdotool to find windows, type and press keys. Both servers
-// end with the object. Where one of them is missing or does not start, the display is not
-// there and Failure says why.
-
-#include <sys/types.h>
+// run in sessions of their own and end with the object. Where one of them is missing or does
+// not start, the display is not there and Failure says why.
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "support/SessionProcess.h"
+#include "support/XServer.h"
 
 namespace desktop {
 
 class VirtualDisplay {
 public:
     VirtualDisplay();
-    ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
     bool Ready() const { return mFailure.empty(); }
     const std::string& Failure() const { return mFailure; }
     // ":N", for DISPLAY.
-    const std::string& Name() const { return mName; }
+    const std::string& Name() const { return mServer.Name(); }
 
     // The visible windows whose title matches the regular expression `title`.
     std::vector<std::string> Windows(const std::string& title) const;
@@ -45,10 +46,9 @@ private:
     std::string Client(const std::vector<std::string>& arguments) const;
     void Activate(const std::string& window) const;
 
-    std::string mName;
+    testing_support::XServer mServer;
+    std::optional<testing_support::SessionProcess> mWindowManager;
     std::string mFailure;
-    pid_t mServer = -1;
-    pid_t mWindowManager = -1;
 };
 
 }  // namespace desktop
