@@ -36,8 +36,9 @@ protected:
         // what a person at the window would wait; the Qt window tests cover the same code there.
         GTEST_SKIP() << "The desktop test runs on the ordinary build only.";
 #endif
-        if (!display.Ready())
-            GTEST_SKIP() << "No virtual display for the desktop test: " << display.Failure();
+        // The test set-up installs the display's parts: a missing one is a failure to see.
+        ASSERT_TRUE(display.Ready())
+            << "No virtual display for the desktop test: " << display.Failure();
         fs::create_directories(root.Path() + "/home");
         fs::create_directories(root.Path() + "/Copied stores");
     }
