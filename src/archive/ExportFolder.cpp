@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <charconv>
 #include <ctime>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
@@ -77,28 +76,48 @@ std::optional<std::string> DateOf(const struct stat& status) {
     return std::string(text);
 }
 
-// The whole content of the regular file `name` in the folder `folder` (a descriptor, or
-// AT_FDCWD for a path), never through a link; nothing when it cannot be read.
-std::optional<std::string> ReadRegularFile(int folder, const char* name) {
-    const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::optional<std::string> content;
-    struct stat status {};
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
-        std::string bytes(static_cast<std::size_t>(status.st_size), '\0');
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) break;
-            done += static_cast<std::size_t>(got);
-        }
-        // A file that shrank while it was read gives what it held.
-        bytes.resize(done);
-        content = std::move(bytes);
+// Closes a descriptor on every way out.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : mFd(fd) {}
+    ~Descriptor() {
+        if (mFd >= 0) ::close(mFd);
     }
-    ::close(fd);
-    return content;
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return mFd; }
+
+private:
+    int mFd;
+};
+
+// The whole content of the regular file `name` in the folder `folder` (a descriptor, or
+// AT_FDCWD for a path), never through a link; nothing when it cannot be read. `size`, when
+// given, is what a listing found the file to hold and saves asking again; whatever the file
+// holds when it is read is what comes back. A file that is not a regular file by then gives
+// nothing or nothing much, never a wait (the descriptor does not block).
+std::optional<std::string> ReadRegularFile(int folder, const char* name,
+                                           std::optional<std::uint64_t> size = std::nullopt) {
+    const Descriptor file(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    if (file.Get() < 0) return std::nullopt;
+    if (!size) {
+        struct stat status {};
+        if (::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+        size = static_cast<std::uint64_t>(status.st_size);
+    }
+    // One byte more than expected, so that the first read that fills less shows the end.
+    std::string bytes(static_cast<std::size_t>(*size) + 1, '\0');
+    std::size_t done = 0;
+    for (;;) {
+        if (done == bytes.size()) bytes.resize(bytes.size() * 2);  // the file grew
+        const ssize_t got = ::read(file.Get(), bytes.data() + done, bytes.size() - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return std::nullopt;
+        done += static_cast<std::size_t>(got);
+        if (got == 0 || done < bytes.size()) break;
+    }
+    bytes.resize(done);
+    return bytes;
 }
 
 std::optional<std::string> StringMember(const nlohmann::json& object, const char* key) {
@@ -176,53 +195,39 @@ ClippingFile FileOf(std::string name, std::uint64_t bytes) {
     return file;
 }
 
-// The names of an open folder's entries, sorted; nothing when it cannot be listed.
-std::optional<std::vector<std::string>> SortedNames(DIR* listing) {
+// The names of the entries of the open folder `folder`, sorted; nothing when it cannot be
+// listed. The entries are read straight from the descriptor, which stays open and its own.
+std::optional<std::vector<std::string>> SortedNames(int folder) {
     std::vector<std::string> names;
-    errno = 0;
-    while (const dirent* entry = ::readdir(listing)) {
-        const std::string_view name = entry->d_name;
-        if (name != "." && name != "..") names.emplace_back(name);
+    alignas(dirent64) char buffer[16 * 1024];
+    for (;;) {
+        const ssize_t got = ::getdents64(folder, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return std::nullopt;
+        if (got == 0) break;
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+            const std::string_view name = entry->d_name;
+            if (name != "." && name != "..") names.emplace_back(name);
+            at += entry->d_reclen;
+        }
     }
-    if (errno != 0) return std::nullopt;
     std::sort(names.begin(), names.end());
     return names;
 }
 
-// The clipping of a clipping folder (`folder` relative to `root`), or nothing when the
-// folder cannot be read. Everything in it is looked up relative to the open folder, never
-// through a link.
-std::optional<Clipping> ReadClipping(const fs::path& root, fs::path folder, std::string project,
-                                     int number) {
-    const int fd = ::open((root / folder).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    DIR* listing = ::fdopendir(fd);  // takes the descriptor over
-    if (!listing) {
-        ::close(fd);
-        return std::nullopt;
+// The plain text of a clipping whose files `read` gives, in the order of preference.
+template <class Reader>
+std::optional<std::string> PlainTextOf(const Clipping& clipping, const Reader& read) {
+    for (const auto uti : {kUTF8Text, kUTF16Text, kUTF16ExternalText, kMacText}) {
+        for (const auto& file : clipping.files) {
+            if (!framework::EqualsIgnoreCase(file.uti, uti)) continue;
+            auto bytes = read(file);
+            if (!bytes) continue;
+            if (auto text = TextOf(std::move(*bytes), uti, file.encoding)) return text;
+        }
     }
-    const std::unique_ptr<DIR, int (*)(DIR*)> closer(listing, ::closedir);
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) return std::nullopt;
-    const auto date = DateOf(status);
-    const auto names = SortedNames(listing);
-    if (!date || !names) return std::nullopt;
-
-    Clipping clipping;
-    clipping.project = std::move(project);
-    clipping.number = number;
-    clipping.folder = std::move(folder);
-    clipping.date = *date;
-    for (const auto& name : *names) {
-        if (::fstatat(fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(status.st_mode))
-            continue;
-        if (name == "properties.json")
-            ReadProperties(fd, clipping);
-        else
-            clipping.files.push_back(FileOf(name, static_cast<std::uint64_t>(status.st_size)));
-    }
-    return clipping;
+    return std::nullopt;
 }
 
 struct Numbered {
@@ -289,18 +294,67 @@ void CheckExportFolder(const fs::path& root) {
     ProjectFolders(root, skipped);
 }
 
+std::vector<ClippingFolder> ListClippingFolders(const fs::path& root, std::size_t& skipped) {
+    std::vector<ClippingFolder> folders;
+    for (const auto& folder : ProjectFolders(root, skipped)) {
+        const std::string project = ProjectName(folder);
+        for (const auto& [number, entry] : ClippingFolders(folder, skipped))
+            folders.push_back(
+                {project, number, fs::path(folder.filename()) / entry.path().filename()});
+    }
+    return folders;
+}
+
+std::optional<OpenClipping> OpenClipping::Open(const fs::path& root, const ClippingFolder& folder) {
+    const int fd =
+        ::open((root / folder.folder).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    // Owns the descriptor from here on, whatever happens.
+    OpenClipping open(Clipping{}, fd);
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) return std::nullopt;
+    const auto date = DateOf(status);
+    const auto names = SortedNames(fd);
+    if (!date || !names) return std::nullopt;
+
+    Clipping& clipping = open.mClipping;
+    clipping.project = folder.project;
+    clipping.number = folder.number;
+    clipping.folder = folder.folder;
+    clipping.date = *date;
+    for (const auto& name : *names) {
+        // Reading it checks it is a regular file.
+        if (name == "properties.json") {
+            ReadProperties(fd, clipping);
+            continue;
+        }
+        if (::fstatat(fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(status.st_mode))
+            clipping.files.push_back(FileOf(name, static_cast<std::uint64_t>(status.st_size)));
+    }
+    return open;
+}
+
+OpenClipping::~OpenClipping() {
+    if (mFolder >= 0) ::close(mFolder);
+}
+
+std::optional<std::string> OpenClipping::Read(const ClippingFile& file) const {
+    return ReadRegularFile(mFolder, file.file.c_str(), file.bytes);
+}
+
+std::optional<std::string> OpenClipping::PlainText() const {
+    return PlainTextOf(mClipping, [&](const ClippingFile& file) { return Read(file); });
+}
+
 std::size_t ForEachClipping(const fs::path& root,
                             const std::function<void(const Clipping&)>& each) {
     std::size_t skipped = 0;
-    for (const auto& folder : ProjectFolders(root, skipped)) {
-        const std::string project = ProjectName(folder);
-        for (const auto& [number, entry] : ClippingFolders(folder, skipped)) {
-            if (const auto clipping = ReadClipping(
-                    root, fs::path(folder.filename()) / entry.path().filename(), project, number))
-                each(*clipping);
-            else
-                ++skipped;
-        }
+    for (const auto& folder : ListClippingFolders(root, skipped)) {
+        if (const auto clipping = OpenClipping::Open(root, folder))
+            each(clipping->Get());
+        else
+            ++skipped;
     }
     return skipped;
 }
@@ -314,15 +368,9 @@ std::vector<ProjectFolderSize> ProjectFolderSizes(const fs::path& root) {
 }
 
 std::optional<std::string> PlainText(const fs::path& root, const Clipping& clipping) {
-    for (const auto uti : {kUTF8Text, kUTF16Text, kUTF16ExternalText, kMacText}) {
-        for (const auto& file : clipping.files) {
-            if (!framework::EqualsIgnoreCase(file.uti, uti)) continue;
-            auto bytes = ReadRegularFile(AT_FDCWD, (root / clipping.folder / file.file).c_str());
-            if (!bytes) continue;
-            if (auto text = TextOf(std::move(*bytes), uti, file.encoding)) return text;
-        }
-    }
-    return std::nullopt;
+    return PlainTextOf(clipping, [&](const ClippingFile& file) {
+        return ReadRegularFile(AT_FDCWD, (root / clipping.folder / file.file).c_str(), file.bytes);
+    });
 }
 
 }  // namespace archive

@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace archive {
@@ -38,6 +39,51 @@ struct Clipping {
 // Raises framework::IOException, naming the path and the reason, when `root` is missing, is
 // not a folder, cannot be listed, or holds no ".snipset" folder.
 void CheckExportFolder(const std::filesystem::path& root);
+
+// A clipping folder as its name gives it, before it is read.
+struct ClippingFolder {
+    std::string project;
+    int number = 0;
+    std::filesystem::path folder;  // relative to the export root
+};
+
+// The clipping folders of the export in ForEachClipping's order, read by name alone; `skipped`
+// counts the entries (and unlistable project folders) that are no clipping folder. Raises
+// what CheckExportFolder raises.
+std::vector<ClippingFolder> ListClippingFolders(const std::filesystem::path& root,
+                                                std::size_t& skipped);
+
+// A clipping folder that is open for reading: its files are read relative to the open
+// folder, so that a folder renamed or replaced meanwhile is never mixed with another. Objects
+// are independent of one another and may be used on different threads.
+class OpenClipping {
+public:
+    // Lists the folder and reads its properties.json; nothing when the folder cannot be read.
+    static std::optional<OpenClipping> Open(const std::filesystem::path& root,
+                                            const ClippingFolder& folder);
+
+    const Clipping& Get() const { return mClipping; }
+    // The whole content of one of its files (a regular file, never through a link); nothing
+    // when it cannot be read.
+    std::optional<std::string> Read(const ClippingFile& file) const;
+    // As PlainText below.
+    std::optional<std::string> PlainText() const;
+
+    OpenClipping(OpenClipping&& other) noexcept
+        : mClipping(std::move(other.mClipping)), mFolder(std::exchange(other.mFolder, -1)) {}
+    OpenClipping& operator=(OpenClipping&& other) noexcept {
+        std::swap(mClipping, other.mClipping);
+        std::swap(mFolder, other.mFolder);
+        return *this;
+    }
+    ~OpenClipping();
+
+private:
+    OpenClipping(Clipping clipping, int folder) : mClipping(std::move(clipping)), mFolder(folder) {}
+
+    Clipping mClipping;
+    int mFolder;  // the folder's descriptor, owned; -1 once moved from
+};
 
 // Calls `each` once per clipping, in project name order and then number order, reading one
 // clipping folder at a time. Returns the number of clipping folders skipped. Raises what

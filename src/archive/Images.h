@@ -1,6 +1,6 @@
 #pragma once
 // The image flavors of a clipping, decoded with Qt's image plug-ins (TIFF through the
-// image-formats plug-in) and written again as PNG. Nothing here decodes by hand; an image
+// image-formats plug-in) and written again as PNG or JPEG. Nothing here decodes by hand; an image
 // the plug-ins cannot read, or one that would take more memory than kDecodeLimitMB to
 // decode, simply gives nothing.
 
@@ -21,8 +21,15 @@ bool IsImage(const ClippingFile& file);
 // The image in `file` as PNG bytes; nothing when it does not decode.
 std::optional<std::string> PngOf(const std::filesystem::path& file);
 
-// The image scaled down to at most kThumbnailSide pixels on its longer side (never up), as
-// PNG bytes; nothing when it does not decode.
-std::optional<std::string> Thumbnail(const std::filesystem::path& file);
+struct Thumbnail {
+    std::string bytes;
+    const char* extension;  // "png" or "jpg"
+};
+
+// The image whose file holds `bytes`, at most kThumbnailSide pixels on its longer side: a
+// PNG or JPEG that fits already is given as it is, once it has decoded; any other is
+// scaled down (never up) and written as JPEG, or as PNG when it has an alpha channel.
+// Nothing when it does not decode. Safe to call on several threads at once.
+std::optional<Thumbnail> ThumbnailOf(std::string bytes);
 
 }  // namespace archive

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <system_error>
+#include <thread>
 
 #include "archive/ExportFolder.h"
 #include "archive/Images.h"
+#include "archive/InOrder.h"
 #include "archive/IndexFile.h"
 #include "archive/IndexPage.h"
 #include "archive/JSONText.h"
@@ -185,20 +188,55 @@ private:
     std::size_t mCount = 0;
 };
 
-// The thumbnail of the clipping's first image that decodes, written as <position>.png.
-std::optional<std::string> WriteThumbnail(const fs::path& root, const Clipping& clipping,
-                                          std::size_t position,
-                                          const framework::OpenFolder& thumbnails) {
-    for (const auto& file : clipping.files) {
+// A clipping as the index needs it: read on a worker thread, written in order.
+struct IndexedClipping {
+    std::optional<OpenClipping> folder;  // nothing when the folder could not be read
+    bool read = false;                   // text and thumbnail are read
+    std::optional<std::string> text;
+    std::optional<Thumbnail> thumbnail;
+};
+
+// A clipping whose files hold more than this is read only when its turn to be written has
+// come, so that the clippings read ahead hold little memory.
+constexpr std::uint64_t kReadAheadBytes = 1024 * 1024;
+// Clippings read ahead of the one being written, at most.
+constexpr std::size_t kAhead = 16;
+
+// Its text, and the thumbnail of its first image that decodes.
+void ReadContent(IndexedClipping& indexed) {
+    const OpenClipping& folder = *indexed.folder;
+    indexed.text = folder.PlainText();
+    for (const auto& file : folder.Get().files) {
         if (!IsImage(file)) continue;
-        const auto png = Thumbnail(root / clipping.folder / file.file);
-        if (!png) continue;
-        const std::string name = std::to_string(position) + ".png";
-        WriteIndexFile(thumbnails, name, *png);
-        return std::string(kFilesFolder) + "/" + kThumbnailsFolder + "/" + name;
+        auto bytes = folder.Read(file);
+        if (!bytes) continue;
+        indexed.thumbnail = ThumbnailOf(std::move(*bytes));
+        if (indexed.thumbnail) break;
     }
-    return std::nullopt;
+    indexed.read = true;
 }
+
+IndexedClipping ReadClipping(const fs::path& root, const ClippingFolder& folder) {
+    IndexedClipping indexed;
+    indexed.folder = OpenClipping::Open(root, folder);
+    if (!indexed.folder) return indexed;
+    std::uint64_t bytes = 0;
+    for (const auto& file : indexed.folder->Get().files) bytes += file.bytes;
+    if (bytes <= kReadAheadBytes) ReadContent(indexed);
+    return indexed;
+}
+
+// The thumbnail written as <position>.<extension>; its path relative to the root.
+std::string WriteThumbnail(const Thumbnail& thumbnail, std::size_t position,
+                           const framework::OpenFolder& thumbnails) {
+    const std::string name = std::to_string(position) + "." + thumbnail.extension;
+    WriteIndexFile(thumbnails, name, thumbnail.bytes);
+    return std::string(kFilesFolder) + "/" + kThumbnailsFolder + "/" + name;
+}
+
+// Reading is most of the work (folders, files, decoding images): it runs on a thread per
+// processor, at most a few.
+unsigned ReadingThreads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 4u); }
 
 framework::OpenFolder Open(const fs::path& folder) {
     return framework::OpenFolder(framework::FolderItem(folder.string()));
@@ -221,12 +259,24 @@ IndexSummary WriteIndex(const fs::path& folder) {
 
     IndexSummary summary;
     Listings listings(rootFolder, filesFolder);
-    summary.skipped = ForEachClipping(root, [&](const Clipping& clipping) {
-        const auto thumbnail = WriteThumbnail(root, clipping, summary.clippings, thumbnailsFolder);
-        if (thumbnail) ++summary.thumbnails;
-        listings.Add(clipping, PlainText(root, clipping), thumbnail);
-        ++summary.clippings;
-    });
+    const auto folders = ListClippingFolders(root, summary.skipped);
+    ProduceInOrder<IndexedClipping>(
+        folders.size(), ReadingThreads(), kAhead,
+        [&](std::size_t item) { return ReadClipping(root, folders[item]); },
+        [&](IndexedClipping&& indexed) {
+            if (!indexed.folder) {
+                ++summary.skipped;
+                return;
+            }
+            if (!indexed.read) ReadContent(indexed);
+            std::optional<std::string> thumbnail;
+            if (indexed.thumbnail) {
+                thumbnail = WriteThumbnail(*indexed.thumbnail, summary.clippings, thumbnailsFolder);
+                ++summary.thumbnails;
+            }
+            listings.Add(indexed.folder->Get(), indexed.text, thumbnail);
+            ++summary.clippings;
+        });
     WriteIndexFile(rootFolder, "index.html", IndexPage());
     listings.Finish(summary.skipped);
     return summary;

@@ -8,11 +8,15 @@
 //   index-files/clippings.js      window.pastelloIndex = {"clippings":[...],"skipped":K};
 //                                 the same objects as clippings.jsonl, for the page
 //   index-files/thumbnails/<n>.png  a thumbnail of clipping n (0-based) with an image flavor
+//                                 (<n>.jpg when it is a JPEG)
 //
 // Each object has "project", "number", "name", "application", "date", "folder", "files"
 // (objects with "file", "uti", "type", "encoding", "bytes"), "text" and "thumbnail"; null
 // where there is nothing. Paths are relative to the folder, with "/" between components.
 // Everything but the folder's own index is only read, and nothing is written outside it.
+// Clipping folders are read (and images decoded) on a few threads, a bounded number of
+// clippings ahead of the one being written; a clipping whose files are large is read only
+// when its turn comes, so that memory holds at most one of them.
 
 #include <cstddef>
 #include <filesystem>

@@ -169,7 +169,7 @@ TEST_F(WriteIndexTest, RewritingReplacesTheIndexAndOnlyItsOwnThumbnails) {
 
     WriteIndex(root.Path());
     EXPECT_FALSE(fs::exists(thumbnails / "7.png"));
-    EXPECT_TRUE(fs::exists(thumbnails / "1.png"));
+    EXPECT_TRUE(fs::exists(thumbnails / "1.jpg"));  // the TIFF, opaque
     EXPECT_TRUE(fs::exists(thumbnails / "mine.png"));
     EXPECT_EQ(JSONLines(fs::path(root.Path()) / "clippings.jsonl").size(), 4u);
 }
