@@ -95,7 +95,7 @@ private:
 // AT_FDCWD for a path), never through a link; nothing when it cannot be read. `size`, when
 // given, is what a listing found the file to hold and saves asking again; whatever the file
 // holds when it is read is what comes back. A file that is not a regular file by then gives
-// nothing or nothing much, never a wait (the descriptor does not block).
+// nothing or no more than that size, never a wait (the descriptor does not block).
 std::optional<std::string> ReadRegularFile(int folder, const char* name,
                                            std::optional<std::uint64_t> size = std::nullopt) {
     const Descriptor file(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
@@ -109,7 +109,12 @@ std::optional<std::string> ReadRegularFile(int folder, const char* name,
     std::string bytes(static_cast<std::size_t>(*size) + 1, '\0');
     std::size_t done = 0;
     for (;;) {
-        if (done == bytes.size()) bytes.resize(bytes.size() * 2);  // the file grew
+        if (done == bytes.size()) {
+            // It grew: read on only from what is still a regular file, never an endless device.
+            struct stat status {};
+            if (::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+            bytes.resize(bytes.size() * 2);
+        }
         const ssize_t got = ::read(file.Get(), bytes.data() + done, bytes.size() - done);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return std::nullopt;

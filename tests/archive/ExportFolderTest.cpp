@@ -214,4 +214,24 @@ TEST(ExportFolder, PlainTextComesFromTheBestTextFileConverted) {
     }
 }
 
+// Files are read as they are when read, whatever size the listing found.
+TEST(ExportFolder, AnOpenClippingReadsFilesAsTheyAreNow) {
+    const std::string name = "01 ('utf8', public.utf8-plain-text, UTF-8).txt";
+    for (const std::string& now : {std::string(), std::string("short"), std::string(100000, 'x')}) {
+        TempFolder root;
+        const std::string folder = root.Path() + "/P.snipset/01.snipping";
+        fs::create_directories(folder);
+        WriteFile(folder + "/" + name, "as listed");
+        std::size_t skipped = 0;
+        const auto folders = archive::ListClippingFolders(root.Path(), skipped);
+        ASSERT_EQ(folders.size(), 1u);
+        const auto open = archive::OpenClipping::Open(root.Path(), folders[0]);
+        ASSERT_TRUE(open);
+        ASSERT_EQ(open->Get().files.at(0).bytes, 9u);
+        WriteFile(folder + "/" + name, now);
+        EXPECT_EQ(open->PlainText(), now) << now.size();
+        EXPECT_EQ(PlainText(root.Path(), open->Get()), now) << now.size();
+    }
+}
+
 }  // namespace
