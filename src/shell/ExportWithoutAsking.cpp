@@ -90,6 +90,13 @@ void ExportWithoutAsking(const CommandLine& commandLine) {
         std::cout << Summary(outcome.progress, destination->NativePath(), taken.count())
                   << std::endl;
     }
+    if (outcome.progress.projectsDone == 0 && (commandLine.index || commandLine.copyq)) {
+        // A store without projects exports nothing to index or import; that is no failure.
+        if (!commandLine.quiet)
+            std::cout << "The store holds no project: nothing to "
+                      << (commandLine.index ? "index" : "import") << std::endl;
+        return framework::Quit(0);
+    }
     int exitCode = 0;
     if (commandLine.index)
         exitCode = IndexExportFolder(destination->NativePath(), commandLine.quiet);

@@ -77,6 +77,23 @@ TEST_F(IndexCommandTest, ExportWithIndexThenIndexAgainWithoutTheStore) {
     EXPECT_EQ(run.output + run.errors, "");
 }
 
+TEST(IndexCommand, AStoreWithoutProjectsHasNothingToIndexAndThatIsNoFailure) {
+    TempFolder root;
+    fs::create_directory(root.Path() + "/home");
+    const std::string store = root.Path() + "/empty.pl5";
+    TestStore{store};
+    ProgramOptions options;
+    options.arguments = {store, "-o", root.Path() + "/out", "--index"};
+    options.home = root.Path() + "/home";
+    const auto run = cli::RunProgram(options);
+    EXPECT_TRUE(run.exited && run.exitCode == 0) << Describe(run);
+    EXPECT_NE(run.output.find("Exported 0 clippings in 0 projects"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("The store holds no project: nothing to index\n"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.errors, "");
+}
+
 TEST_F(IndexCommandTest, FailuresNameThePathAndTheReasonWithStatus1) {
     fs::create_directories(root.Path() + "/not an export/stuff");
     const struct {
