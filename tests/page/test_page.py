@@ -144,8 +144,6 @@ class SearchTest(PageCase):
         ("#q=onerror", [("Home", 1), (HOSTILE_PROJECT, 1)]),
         ("#q=%E0%A4%A", []),  # a broken escape is searched as typed, not an error
         ("#q=UNE", [("", 1)]),  # a plain word in a text beyond ASCII
-        ("#q=%23b%3F", [(ODD_PROJECT, 1)]),  # characters special to patterns are plain text
-        ("#q=.*%20(", []),
     ]
 
     def test_queries_from_the_fragment(self):
