@@ -1,6 +1,7 @@
 #include "archive/WriteIndex.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <system_error>
 
@@ -163,7 +164,7 @@ void AppendASCIIJSON(std::string& out, std::string_view json) {
 
 // The clipping in the page's data: a row [project, number, name, application, date, folder,
 // files, thumbnail], each file [file, uti, type, encoding, bytes]. Rows without keys, and the
-// texts in a file of their own, let the page load many thousands of clippings quickly.
+// texts in files of their own, let the page load many thousands of clippings quickly.
 std::string ScriptRow(const Clipping& clipping, const std::optional<std::string>& thumbnail) {
     std::string out = "[";
     AppendJSONString(out, Text(clipping.project));
@@ -196,33 +197,33 @@ std::string ScriptRow(const Clipping& clipping, const std::optional<std::string>
     return ascii;
 }
 
-// The four files that list the clippings, written side by side one clipping at a time:
-// clippings.jsonl and clippings.csv, and for the page clippings.js (the rows) and texts.js
-// (the whole texts, in the same order).
+// The files that list the clippings, written side by side one clipping at a time:
+// clippings.jsonl and clippings.csv, and for the page clippings.js (the rows) and the whole
+// texts, in turn in texts-1.js and texts-2.js, which the browser compiles side by side.
 class Listings {
 public:
     Listings(const framework::OpenFolder& root, const framework::OpenFolder& files)
         : mJSONLines(root, "clippings.jsonl"),
           mCSV(root, "clippings.csv"),
           mScript(files, "clippings.js"),
-          mTexts(files, "texts.js") {
+          mTexts{IndexFile(files, "texts-1.js"), IndexFile(files, "texts-2.js")} {
         mCSV.Append("project,number,name,application,date,folder,files,text,thumbnail\r\n");
         mScript.Append("window.pastelloIndex = {\"clippings\":[");
-        mTexts.Append("window.pastelloTexts = [");
+        for (std::size_t k = 0; k < mTexts.size(); ++k)
+            mTexts[k].Append("window.pastelloTexts" + std::to_string(k + 1) + " = [");
     }
 
     void Add(const Clipping& clipping, const std::optional<std::string>& text,
              const std::optional<std::string>& thumbnail) {
-        if (mCount++) {
-            mScript.Append(",");
-            mTexts.Append(",");
-        }
+        IndexFile& texts = mTexts[mCount % mTexts.size()];
+        if (mCount >= mTexts.size()) texts.Append(",");
+        if (mCount++) mScript.Append(",");
         mScript.Append(ScriptRow(clipping, thumbnail));
         mJSONLines.Append(JSONBeforeText(clipping, text.has_value()));
         mCSV.Append(CSVBeforeText(clipping));
         if (text) {
             mCSV.Append("\"");
-            mTexts.Append("\"");
+            texts.Append("\"");
             std::string piece, ascii;
             for (std::string_view rest = *text; !rest.empty();) {
                 const std::size_t length = CharacterBoundary(rest, kTextPiece);
@@ -231,16 +232,16 @@ public:
                 mJSONLines.Append(piece);
                 ascii.clear();
                 AppendASCIIJSON(ascii, piece);
-                mTexts.Append(ascii);
+                texts.Append(ascii);
                 piece.clear();
                 AppendCSVCharacters(piece, rest.substr(0, length));
                 mCSV.Append(piece);
                 rest.remove_prefix(length);
             }
             mCSV.Append("\"");
-            mTexts.Append("\"");
+            texts.Append("\"");
         } else {
-            mTexts.Append("null");
+            texts.Append("null");
         }
         mJSONLines.Append(JSONAfterText(text.has_value(), thumbnail));
         mJSONLines.Append("\n");
@@ -249,15 +250,16 @@ public:
 
     void Finish(std::size_t skipped) {
         mScript.Append("],\"skipped\":" + std::to_string(skipped) + "};\n");
-        mTexts.Append("];\n");
+        for (IndexFile& texts : mTexts) texts.Append("];\n");
         mJSONLines.Finish();
         mCSV.Finish();
         mScript.Finish();
-        mTexts.Finish();
+        for (IndexFile& texts : mTexts) texts.Finish();
     }
 
 private:
-    IndexFile mJSONLines, mCSV, mScript, mTexts;
+    IndexFile mJSONLines, mCSV, mScript;
+    std::array<IndexFile, 2> mTexts;
     std::size_t mCount = 0;
 };
 

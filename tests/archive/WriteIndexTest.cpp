@@ -55,10 +55,14 @@ json ScriptIndex(const fs::path& folder) {
 }
 
 // The clippings as the page reads them, its rows (clippings.js) joined with their texts
-// (texts.js), in the form of the JSON lines.
+// (in turn from texts-1.js and texts-2.js), in the form of the JSON lines.
 json ScriptClippings(const fs::path& folder) {
     const json rows = ScriptIndex(folder)["clippings"];
-    const json texts = ScriptValue(folder, "texts.js", "window.pastelloTexts = ");
+    const json textFiles[] = {ScriptValue(folder, "texts-1.js", "window.pastelloTexts1 = "),
+                              ScriptValue(folder, "texts-2.js", "window.pastelloTexts2 = ")};
+    json texts = json::array();
+    for (std::size_t i = 0; i / 2 < textFiles[i % 2].size(); ++i)
+        texts.push_back(textFiles[i % 2][i / 2]);
     EXPECT_EQ(rows.size(), texts.size());
     json clippings = json::array();
     for (std::size_t i = 0; i < rows.size() && i < texts.size(); ++i) {
@@ -150,7 +154,7 @@ TEST_F(WriteIndexTest, ListsEveryClippingInJSONLinesAndTheScript) {
     EXPECT_EQ(ScriptClippings(root.Path()), json(lines));
     EXPECT_EQ(ScriptIndex(root.Path())["skipped"], 0);
     // Nothing in the scripts can close them or start markup, and no line ends inside a string.
-    for (const char* name : {"clippings.js", "texts.js"}) {
+    for (const char* name : {"clippings.js", "texts-1.js", "texts-2.js"}) {
         const std::string script = ReadFile(fs::path(root.Path()) / "index-files" / name);
         for (const char* forbidden : {"<", ">", "&", "\r"})
             EXPECT_EQ(script.find(forbidden), std::string::npos) << name << " " << forbidden;
@@ -260,7 +264,7 @@ TEST(WriteIndex, ALongTextIsWrittenWholeAcrossItsPieces) {
     WriteIndex(root.Path());
     EXPECT_EQ(JSONLines(fs::path(root.Path()) / "clippings.jsonl").at(0)["text"], text);
     EXPECT_EQ(ScriptClippings(root.Path()).at(0)["text"], text);
-    const std::string script = ReadFile(fs::path(root.Path()) / "index-files" / "texts.js");
+    const std::string script = ReadFile(fs::path(root.Path()) / "index-files" / "texts-1.js");
     EXPECT_EQ(script.find('<'), std::string::npos);
 }
 

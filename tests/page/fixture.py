@@ -1,6 +1,5 @@
-"""Export folders for the page's tests and benchmark: the page, index-files/clippings.js,
-index-files/texts.js and thumbnails written as the index writes them, and the clipping folders
-they point to."""
+"""Export folders for the page's tests and benchmark: the page, the index data in index-files
+and thumbnails written as the index writes them, and the clipping folders they point to."""
 import json
 import pathlib
 import shutil
@@ -13,9 +12,11 @@ PAGE = pathlib.Path(__file__).resolve().parents[2] / "src/archive/page/index.htm
 # every other character beyond ASCII is escaped too (json.dumps does that).
 _ESCAPES = {"<": "\\u003c", ">": "\\u003e", "&": "\\u0026"}
 
-# A clipping's fields in the order of its row in clippings.js; texts.js holds the texts.
+# A clipping's fields in the order of its row in clippings.js; the texts are in turn in
+# texts-1.js and texts-2.js.
 ROW = ("project", "number", "name", "application", "date", "folder", "files", "thumbnail")
 FILE = ("file", "uti", "type", "encoding", "bytes")
+TEXT_FILES = 2
 
 
 def script_json(value):
@@ -24,11 +25,15 @@ def script_json(value):
 
 
 def index_scripts(clippings, skipped=0):
-    """index-files/clippings.js and index-files/texts.js for `clippings`, as the index writes them."""
+    """The files of index-files that hold the data, by name, as the index writes them."""
     rows = [[[[f[k] for k in FILE] for f in c[k]] if k == "files" else c[k] for k in ROW]
             for c in clippings]
-    return ("window.pastelloIndex = " + script_json({"clippings": rows, "skipped": skipped}) + ";\n",
-            "window.pastelloTexts = " + script_json([c["text"] for c in clippings]) + ";\n")
+    scripts = {"clippings.js": "window.pastelloIndex = " +
+               script_json({"clippings": rows, "skipped": skipped}) + ";\n"}
+    for k in range(TEXT_FILES):
+        texts = [c["text"] for c in clippings[k::TEXT_FILES]]
+        scripts[f"texts-{k + 1}.js"] = f"window.pastelloTexts{k + 1} = " + script_json(texts) + ";\n"
+    return scripts
 
 
 def png(width, height, rgb):
@@ -77,9 +82,8 @@ def write_export(root, clippings, skipped=0, data=True, folders=True):
             for f in c["files"]:
                 (folder / f["file"]).write_bytes((c["text"] or "").encode() if f["uti"].endswith("text") else b"")
     if data is True:
-        scripts, texts = index_scripts(clippings, skipped)
-        (root / "index-files/clippings.js").write_text(scripts, encoding="ascii")
-        (root / "index-files/texts.js").write_text(texts, encoding="ascii")
+        for name, script in index_scripts(clippings, skipped).items():
+            (root / "index-files" / name).write_text(script, encoding="ascii")
     elif isinstance(data, str):
         (root / "index-files/clippings.js").write_text(data, encoding="utf-8")
     return root / "index.html"

@@ -111,8 +111,8 @@ class DumpDomTest(unittest.TestCase):
         dom, body = self.body()
         self.assertIn("<title>9 clippings</title>", dom)
         self.assertNotIn("PWNED</title>", dom)
-        # Only the page's own three script elements and no image but the one thumbnail.
-        self.assertEqual(body.count("<script"), 3)
+        # Only the page's own four script elements and no image but the one thumbnail.
+        self.assertEqual(body.count("<script"), 4)
         self.assertEqual(len(re.findall(r"<img\b", body)), 1)
         self.assertIn("&lt;/script&gt;&lt;script&gt;document.title=\"PWNED\"&lt;/script&gt;", body)
         self.assertIn("&lt;img src=x onerror=\"document.title='PWNED'\"&gt;", body)
@@ -262,7 +262,7 @@ class ContentTest(PageCase):
                 self.js("document.querySelector('#list .name').click()")
                 self.assertTrue(self.js("document.getElementById('detail').open"))
                 self.assertEqual(self.js("document.querySelector('#detail pre').textContent"), text)
-        self.assertEqual(self.js("document.querySelectorAll('script').length"), 3)
+        self.assertEqual(self.js("document.querySelectorAll('script').length"), 4)
         self.assertNoProblems()
 
 
@@ -306,7 +306,7 @@ class MissingDataTest(unittest.TestCase):
     """The page explains itself when the index data is missing, empty or odd."""
 
     CASES = [
-        # (clippings.js: None when missing, its content otherwise (texts.js is then missing);
+        # (clippings.js: None when missing, its content otherwise (the texts are then missing);
         # title; notice starts with)
         (None, "0 clippings", "The index data"),
         ("", "0 clippings", "The index data"),
