@@ -90,6 +90,8 @@ json ScriptClippings(const fs::path& folder) {
 // Texts that would run as script or become markup if the page took them as anything but
 // data, and characters that JSON, JavaScript and CSV each treat specially.
 const std::string kHostileName = "</script><script>alert(1)</script>";
+// A name beyond ASCII, even beyond the Basic Multilingual Plane.
+const std::string kWideName = "Empty clipping \u00e9\u65e5\U0001F600";
 const std::string kHostileText =
     "<img src=x onerror=alert(1)> & \"quoted\", comma\r\nline\u2028sep\u2029para\ttab\\\x01\x7F";
 
@@ -107,7 +109,7 @@ protected:
             store.AddFlavor(picture, "public.tiff", ImageBytes(600, 300, "tiff"));
             const auto broken = store.AddClipping(project, "broken");
             store.AddFlavor(broken, "public.tiff", std::string("II*\0\x08\0\0\0junk", 12));
-            store.AddClipping(store.AddProject("Empty clipping"), std::nullopt, "");
+            store.AddClipping(store.AddProject(kWideName), std::nullopt, "");
         }
         ExportStore(home.Path(), root.Path());
     }
@@ -147,7 +149,7 @@ TEST_F(WriteIndexTest, ListsEveryClippingInJSONLinesAndTheScript) {
     EXPECT_EQ(thumbnail.size(), QSize(256, 128));
     EXPECT_EQ(lines[2]["name"], "broken");
     EXPECT_EQ(lines[2]["thumbnail"], nullptr);  // the rest of the index is still written
-    EXPECT_EQ(lines[3]["project"], "Empty clipping");
+    EXPECT_EQ(lines[3]["project"], kWideName);
     EXPECT_EQ(lines[3]["name"], "");
     EXPECT_EQ(lines[3]["files"], json::array());
 
