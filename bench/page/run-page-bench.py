@@ -86,7 +86,7 @@ def main():
     root = pathlib.Path(args.work or work.name)
     root.mkdir(parents=True, exist_ok=True)
     page, clippings = make_export(root, args.clippings)
-    data_mb = (root / "index-files/clippings.js").stat().st_size / 1e6
+    data_mb = sum(f.stat().st_size for f in (root / "index-files").glob("*.js")) / 1e6
     empty = root / "empty.html"
     empty.write_text("<!DOCTYPE html><title>empty</title>")
     print(f"{len(clippings)} clippings, index data {data_mb:.1f} MB, in {root}")

@@ -1,6 +1,7 @@
 #include "archive/WriteIndex.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <system_error>
@@ -135,56 +136,133 @@ std::string CSVBeforeText(const Clipping& clipping) {
            CSVField(files) + ",";
 }
 
-// The three files that list the clippings, written side by side one clipping at a time.
+// JSON with every character beyond ASCII as \uXXXX (a UTF-16 surrogate pair above U+FFFF):
+// the browser keeps a script of ASCII alone at one byte a character and reads it markedly
+// faster. `json` is valid UTF-8, cut only between characters.
+void AppendASCIIJSON(std::string& out, std::string_view json) {
+    const auto appendUnit = [&out](char32_t unit) {
+        constexpr std::string_view kHex = "0123456789abcdef";
+        out += "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 0xF];
+    };
+    for (std::size_t i = 0; i < json.size();) {
+        const auto lead = static_cast<unsigned char>(json[i]);
+        if (lead < 0x80) {
+            out += json[i++];
+            continue;
+        }
+        const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        char32_t code = lead & (0x3F >> (length - 1));
+        for (std::size_t k = 1; k < length && i + k < json.size(); ++k)
+            code = (code << 6) | (static_cast<unsigned char>(json[i + k]) & 0x3F);
+        i += length;
+        if (code > 0xFFFF) {
+            appendUnit(0xD800 + ((code - 0x10000) >> 10));
+            appendUnit(0xDC00 + ((code - 0x10000) & 0x3FF));
+        } else {
+            appendUnit(code);
+        }
+    }
+}
+
+// The clipping in the page's data: a row [project, number, name, application, date, folder,
+// files, thumbnail], each file [file, uti, type, encoding, bytes]. Rows without keys, and the
+// texts in files of their own, let the page load many thousands of clippings quickly.
+std::string ScriptRow(const Clipping& clipping, const std::optional<std::string>& thumbnail) {
+    std::string out = "[";
+    AppendJSONString(out, Text(clipping.project));
+    out += "," + std::to_string(clipping.number) + ",";
+    AppendJSONValue(out, clipping.name);
+    out += ",";
+    AppendJSONValue(out, clipping.application);
+    out += ",";
+    AppendJSONString(out, clipping.date);
+    out += ",";
+    AppendJSONString(out, Text(clipping.folder.generic_string()));
+    out += ",[";
+    for (std::size_t i = 0; i < clipping.files.size(); ++i) {
+        const ClippingFile& file = clipping.files[i];
+        out += i ? ",[" : "[";
+        AppendJSONString(out, Text(file.file));
+        out += ",";
+        AppendJSONString(out, Text(file.uti));
+        out += ",";
+        AppendJSONValue(out, file.type ? std::optional(Text(*file.type)) : std::nullopt);
+        out += ",";
+        AppendJSONValue(out, file.encoding);
+        out += "," + std::to_string(file.bytes) + "]";
+    }
+    out += "],";
+    AppendJSONValue(out, thumbnail);
+    out += "]";
+    std::string ascii;
+    AppendASCIIJSON(ascii, out);
+    return ascii;
+}
+
+// The files that list the clippings, written side by side one clipping at a time:
+// clippings.jsonl and clippings.csv, and for the page clippings.js (the rows) and the whole
+// texts, in turn in texts-1.js and texts-2.js, which the browser compiles side by side.
 class Listings {
 public:
     Listings(const framework::OpenFolder& root, const framework::OpenFolder& files)
         : mJSONLines(root, "clippings.jsonl"),
           mCSV(root, "clippings.csv"),
-          mScript(files, "clippings.js") {
+          mScript(files, "clippings.js"),
+          mTexts{IndexFile(files, "texts-1.js"), IndexFile(files, "texts-2.js")} {
         mCSV.Append("project,number,name,application,date,folder,files,text,thumbnail\r\n");
         mScript.Append("window.pastelloIndex = {\"clippings\":[");
+        for (std::size_t k = 0; k < mTexts.size(); ++k)
+            mTexts[k].Append("window.pastelloTexts" + std::to_string(k + 1) + " = [");
     }
 
     void Add(const Clipping& clipping, const std::optional<std::string>& text,
              const std::optional<std::string>& thumbnail) {
+        IndexFile& texts = mTexts[mCount % mTexts.size()];
+        if (mCount >= mTexts.size()) texts.Append(",");
         if (mCount++) mScript.Append(",");
-        AppendJSON(JSONBeforeText(clipping, text.has_value()));
+        mScript.Append(ScriptRow(clipping, thumbnail));
+        mJSONLines.Append(JSONBeforeText(clipping, text.has_value()));
         mCSV.Append(CSVBeforeText(clipping));
         if (text) {
             mCSV.Append("\"");
-            std::string piece;
+            texts.Append("\"");
+            std::string piece, ascii;
             for (std::string_view rest = *text; !rest.empty();) {
                 const std::size_t length = CharacterBoundary(rest, kTextPiece);
                 piece.clear();
                 AppendJSONCharacters(piece, rest.substr(0, length));
-                AppendJSON(piece);
+                mJSONLines.Append(piece);
+                ascii.clear();
+                AppendASCIIJSON(ascii, piece);
+                texts.Append(ascii);
                 piece.clear();
                 AppendCSVCharacters(piece, rest.substr(0, length));
                 mCSV.Append(piece);
                 rest.remove_prefix(length);
             }
             mCSV.Append("\"");
+            texts.Append("\"");
+        } else {
+            texts.Append("null");
         }
-        AppendJSON(JSONAfterText(text.has_value(), thumbnail));
+        mJSONLines.Append(JSONAfterText(text.has_value(), thumbnail));
         mJSONLines.Append("\n");
         mCSV.Append("," + OptionalCSVField(thumbnail) + "\r\n");
     }
 
     void Finish(std::size_t skipped) {
         mScript.Append("],\"skipped\":" + std::to_string(skipped) + "};\n");
+        for (IndexFile& texts : mTexts) texts.Append("];\n");
         mJSONLines.Finish();
         mCSV.Finish();
         mScript.Finish();
+        for (IndexFile& texts : mTexts) texts.Finish();
     }
 
 private:
-    void AppendJSON(std::string_view json) {
-        mJSONLines.Append(json);
-        mScript.Append(json);
-    }
-
     IndexFile mJSONLines, mCSV, mScript;
+    std::array<IndexFile, 2> mTexts;
     std::size_t mCount = 0;
 };
 

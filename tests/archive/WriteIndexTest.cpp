@@ -40,19 +40,58 @@ std::vector<json> JSONLines(const fs::path& path) {
     return lines;
 }
 
-constexpr std::string_view kScriptStart = "window.pastelloIndex = ";
+// The value that the script `name` of index-files assigns; the file must be that one
+// statement, and all ASCII.
+json ScriptValue(const fs::path& folder, const char* name, std::string_view start) {
+    const std::string script = ReadFile(folder / "index-files" / name);
+    EXPECT_TRUE(script.starts_with(start)) << name;
+    EXPECT_TRUE(script.ends_with(";\n")) << name;
+    EXPECT_TRUE(std::all_of(script.begin(), script.end(), [](char c) { return c > 0; })) << name;
+    return json::parse(script.substr(start.size(), script.size() - start.size() - 2));
+}
 
-// The object that clippings.js assigns; the file must be that one statement.
 json ScriptIndex(const fs::path& folder) {
-    const std::string script = ReadFile(folder / "index-files" / "clippings.js");
-    EXPECT_TRUE(script.starts_with(kScriptStart));
-    EXPECT_TRUE(script.ends_with("};\n"));
-    return json::parse(script.substr(kScriptStart.size(), script.size() - kScriptStart.size() - 2));
+    return ScriptValue(folder, "clippings.js", "window.pastelloIndex = ");
+}
+
+// The clippings as the page reads them, its rows (clippings.js) joined with their texts
+// (in turn from texts-1.js and texts-2.js), in the form of the JSON lines.
+json ScriptClippings(const fs::path& folder) {
+    const json rows = ScriptIndex(folder)["clippings"];
+    const json textFiles[] = {ScriptValue(folder, "texts-1.js", "window.pastelloTexts1 = "),
+                              ScriptValue(folder, "texts-2.js", "window.pastelloTexts2 = ")};
+    json texts = json::array();
+    for (std::size_t i = 0; i / 2 < textFiles[i % 2].size(); ++i)
+        texts.push_back(textFiles[i % 2][i / 2]);
+    EXPECT_EQ(rows.size(), texts.size());
+    json clippings = json::array();
+    for (std::size_t i = 0; i < rows.size() && i < texts.size(); ++i) {
+        const json& row = rows[i];
+        json files = json::array();
+        for (const json& file : row.at(6))
+            files.push_back({{"file", file.at(0)},
+                             {"uti", file.at(1)},
+                             {"type", file.at(2)},
+                             {"encoding", file.at(3)},
+                             {"bytes", file.at(4)}});
+        clippings.push_back({{"project", row.at(0)},
+                             {"number", row.at(1)},
+                             {"name", row.at(2)},
+                             {"application", row.at(3)},
+                             {"date", row.at(4)},
+                             {"folder", row.at(5)},
+                             {"files", files},
+                             {"text", texts[i]},
+                             {"thumbnail", row.at(7)}});
+    }
+    return clippings;
 }
 
 // Texts that would run as script or become markup if the page took them as anything but
 // data, and characters that JSON, JavaScript and CSV each treat specially.
 const std::string kHostileName = "</script><script>alert(1)</script>";
+// A name beyond ASCII, even beyond the Basic Multilingual Plane.
+const std::string kWideName = "Empty clipping \u00e9\u65e5\U0001F600";
 const std::string kHostileText =
     "<img src=x onerror=alert(1)> & \"quoted\", comma\r\nline\u2028sep\u2029para\ttab\\\x01\x7F";
 
@@ -70,7 +109,7 @@ protected:
             store.AddFlavor(picture, "public.tiff", ImageBytes(600, 300, "tiff"));
             const auto broken = store.AddClipping(project, "broken");
             store.AddFlavor(broken, "public.tiff", std::string("II*\0\x08\0\0\0junk", 12));
-            store.AddClipping(store.AddProject("Empty clipping"), std::nullopt, "");
+            store.AddClipping(store.AddProject(kWideName), std::nullopt, "");
         }
         ExportStore(home.Path(), root.Path());
     }
@@ -110,18 +149,19 @@ TEST_F(WriteIndexTest, ListsEveryClippingInJSONLinesAndTheScript) {
     EXPECT_EQ(thumbnail.size(), QSize(256, 128));
     EXPECT_EQ(lines[2]["name"], "broken");
     EXPECT_EQ(lines[2]["thumbnail"], nullptr);  // the rest of the index is still written
-    EXPECT_EQ(lines[3]["project"], "Empty clipping");
+    EXPECT_EQ(lines[3]["project"], kWideName);
     EXPECT_EQ(lines[3]["name"], "");
     EXPECT_EQ(lines[3]["files"], json::array());
 
-    const json index = ScriptIndex(root.Path());
-    EXPECT_EQ(index["clippings"], json(lines));
-    EXPECT_EQ(index["skipped"], 0);
-    // Nothing in the script can close it or start markup, and no line ends inside a string.
-    const std::string script = ReadFile(fs::path(root.Path()) / "index-files" / "clippings.js");
-    for (const char* forbidden : {"<", ">", "&", "\u2028", "\u2029", "\r"})
-        EXPECT_EQ(script.find(forbidden), std::string::npos) << forbidden;
-    EXPECT_EQ(std::count(script.begin(), script.end(), '\n'), 1);
+    EXPECT_EQ(ScriptClippings(root.Path()), json(lines));
+    EXPECT_EQ(ScriptIndex(root.Path())["skipped"], 0);
+    // Nothing in the scripts can close them or start markup, and no line ends inside a string.
+    for (const char* name : {"clippings.js", "texts-1.js", "texts-2.js"}) {
+        const std::string script = ReadFile(fs::path(root.Path()) / "index-files" / name);
+        for (const char* forbidden : {"<", ">", "&", "\r"})
+            EXPECT_EQ(script.find(forbidden), std::string::npos) << name << " " << forbidden;
+        EXPECT_EQ(std::count(script.begin(), script.end(), '\n'), 1) << name;
+    }
 
     EXPECT_EQ(ReadFile(fs::path(root.Path()) / "index.html"), archive::IndexPage());
     EXPECT_EQ(archive::IndexPage(), ReadFile(PASTELLO_SOURCE_DIR "/src/archive/page/index.html"));
@@ -221,13 +261,12 @@ TEST(WriteIndex, ALongTextIsWrittenWholeAcrossItsPieces) {
     fs::create_directories(folder);
     std::string text;
     for (std::size_t start = 0; start < 5; ++start)
-        text += std::string(64 * 1024 - 1 - start, 'a') + "\u2028\u00E9<\"";
+        text += std::string(64 * 1024 - 1 - start, 'a') + "\u2028\u00E9\U0001F600<\"";
     WriteFile(folder + "/01 ('utf8', public.utf8-plain-text, UTF-8).txt", text);
     WriteIndex(root.Path());
     EXPECT_EQ(JSONLines(fs::path(root.Path()) / "clippings.jsonl").at(0)["text"], text);
-    EXPECT_EQ(ScriptIndex(root.Path())["clippings"][0]["text"], text);
-    const std::string script = ReadFile(fs::path(root.Path()) / "index-files" / "clippings.js");
-    EXPECT_EQ(script.find("\u2028"), std::string::npos);
+    EXPECT_EQ(ScriptClippings(root.Path()).at(0)["text"], text);
+    const std::string script = ReadFile(fs::path(root.Path()) / "index-files" / "texts-1.js");
     EXPECT_EQ(script.find('<'), std::string::npos);
 }
 

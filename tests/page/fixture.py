@@ -1,5 +1,5 @@
-"""Export folders for the page's tests and benchmark: the page, index-files/clippings.js and
-thumbnails written as the index writes them, and the clipping folders they point to."""
+"""Export folders for the page's tests and benchmark: the page, the index data in index-files
+and thumbnails written as the index writes them, and the clipping folders they point to."""
 import json
 import pathlib
 import shutil
@@ -8,14 +8,32 @@ import zlib
 
 PAGE = pathlib.Path(__file__).resolve().parents[2] / "src/archive/page/index.html"
 
-# The index escapes these in its JSON, so that the data can never close a script element.
-_ESCAPES = {"<": "\\u003c", ">": "\\u003e", "&": "\\u0026", "\u2028": "\\u2028", "\u2029": "\\u2029"}
+# The index escapes these in its scripts, so that the data can never close a script element;
+# every other character beyond ASCII is escaped too (json.dumps does that).
+_ESCAPES = {"<": "\\u003c", ">": "\\u003e", "&": "\\u0026"}
+
+# A clipping's fields in the order of its row in clippings.js; the texts are in turn in
+# texts-1.js and texts-2.js.
+ROW = ("project", "number", "name", "application", "date", "folder", "files", "thumbnail")
+FILE = ("file", "uti", "type", "encoding", "bytes")
+TEXT_FILES = 2
 
 
-def index_json(clippings, skipped=0):
-    text = json.dumps({"clippings": clippings, "skipped": skipped}, ensure_ascii=False,
-                      separators=(",", ":"))
+def script_json(value):
+    text = json.dumps(value, separators=(",", ":"))
     return "".join(_ESCAPES.get(ch, ch) for ch in text)
+
+
+def index_scripts(clippings, skipped=0):
+    """The files of index-files that hold the data, by name, as the index writes them."""
+    rows = [[[[f[k] for k in FILE] for f in c[k]] if k == "files" else c[k] for k in ROW]
+            for c in clippings]
+    scripts = {"clippings.js": "window.pastelloIndex = " +
+               script_json({"clippings": rows, "skipped": skipped}) + ";\n"}
+    for k in range(TEXT_FILES):
+        texts = [c["text"] for c in clippings[k::TEXT_FILES]]
+        scripts[f"texts-{k + 1}.js"] = f"window.pastelloTexts{k + 1} = " + script_json(texts) + ";\n"
+    return scripts
 
 
 def png(width, height, rgb):
@@ -47,7 +65,8 @@ def clipping(project, number, name=None, application=None, date="2019-03-04T10:2
 
 def write_export(root, clippings, skipped=0, data=True, folders=True):
     """Writes the export folder `root` for `clippings` (made by clipping()): index.html, the
-    index data (none when `data` is False, or `data` itself when it is a string), one
+    index data (none when `data` is False, or only clippings.js holding `data` when it is a
+    string), one
     thumbnail per image clipping and, with `folders`, the clipping folders and their files."""
     root = pathlib.Path(root)
     (root / "index-files/thumbnails").mkdir(parents=True, exist_ok=True)
@@ -63,8 +82,8 @@ def write_export(root, clippings, skipped=0, data=True, folders=True):
             for f in c["files"]:
                 (folder / f["file"]).write_bytes((c["text"] or "").encode() if f["uti"].endswith("text") else b"")
     if data is True:
-        script = "window.pastelloIndex = " + index_json(clippings, skipped) + ";\n"
-        (root / "index-files/clippings.js").write_text(script, encoding="utf-8")
+        for name, script in index_scripts(clippings, skipped).items():
+            (root / "index-files" / name).write_text(script, encoding="ascii")
     elif isinstance(data, str):
         (root / "index-files/clippings.js").write_text(data, encoding="utf-8")
     return root / "index.html"

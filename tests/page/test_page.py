@@ -111,8 +111,8 @@ class DumpDomTest(unittest.TestCase):
         dom, body = self.body()
         self.assertIn("<title>9 clippings</title>", dom)
         self.assertNotIn("PWNED</title>", dom)
-        # Only the page's own two script elements and no image but the one thumbnail.
-        self.assertEqual(body.count("<script"), 2)
+        # Only the page's own four script elements and no image but the one thumbnail.
+        self.assertEqual(body.count("<script"), 4)
         self.assertEqual(len(re.findall(r"<img\b", body)), 1)
         self.assertIn("&lt;/script&gt;&lt;script&gt;document.title=\"PWNED\"&lt;/script&gt;", body)
         self.assertIn("&lt;img src=x onerror=\"document.title='PWNED'\"&gt;", body)
@@ -143,6 +143,7 @@ class SearchTest(PageCase):
         ("#q=%3Cb%3Ebold", [(ODD_PROJECT, 1)]),  # markup is searched as the text it is
         ("#q=onerror", [("Home", 1), (HOSTILE_PROJECT, 1)]),
         ("#q=%E0%A4%A", []),  # a broken escape is searched as typed, not an error
+        ("#q=UNE", [("", 1)]),  # a plain word in a text beyond ASCII
     ]
 
     def test_queries_from_the_fragment(self):
@@ -261,7 +262,7 @@ class ContentTest(PageCase):
                 self.js("document.querySelector('#list .name').click()")
                 self.assertTrue(self.js("document.getElementById('detail').open"))
                 self.assertEqual(self.js("document.querySelector('#detail pre').textContent"), text)
-        self.assertEqual(self.js("document.querySelectorAll('script').length"), 2)
+        self.assertEqual(self.js("document.querySelectorAll('script').length"), 4)
         self.assertNoProblems()
 
 
@@ -305,11 +306,13 @@ class MissingDataTest(unittest.TestCase):
     """The page explains itself when the index data is missing, empty or odd."""
 
     CASES = [
-        # (clippings.js: None when missing, its content otherwise; title; notice starts with)
+        # (clippings.js: None when missing, its content otherwise (the texts are then missing);
+        # title; notice starts with)
         (None, "0 clippings", "The index data"),
         ("", "0 clippings", "The index data"),
         ("window.pastelloIndex = {\"clippings\":[],\"skipped\":0};", "0 clippings", "This export holds no"),
-        ("window.pastelloIndex = {\"clippings\":[null, 7, {}],\"skipped\":2};", "1 clipping", ""),
+        ("window.pastelloIndex = {\"clippings\":[null, 7, {}, []],\"skipped\":2};", "1 clipping",
+         "The texts of the index"),
         ("window.pastelloIndex = {\"clippings\":\"x\"};", "0 clippings", "This export holds no"),
     ]
 
