@@ -11,23 +11,23 @@
 // - Every other file, the alias record included: application/x-pastello-<UTI> (its bytes).
 // - application/x-copyq-item-notes: "Name: ...", "Application: ..." and "Date: ..." lines.
 
+//
+// The bytes go straight to the end of a call's data, each file read into it once, so that
+// ten thousand clippings cost no copy of their bytes on the way to CopyQ.
+
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "archive/ExportFolder.h"
+#include "copyq/CopyQServer.h"
 
 namespace copyq {
 
-struct ItemData {
-    std::string mime;
-    std::string bytes;
-};
-
-// Reads the clipping's files below the export folder `root`. Raises framework::IOException
-// when a file cannot be read.
-std::vector<ItemData> ClippingItem(const std::filesystem::path& root,
-                                   const archive::Clipping& clipping);
+// Reads the clipping's files below the export folder `root` to the end of `data`; the item,
+// whose formats are slices of `data`. Raises framework::IOException when a file cannot be
+// read (a link is not read).
+Item ClippingItem(const std::filesystem::path& root, const archive::Clipping& clipping,
+                  std::string& data);
 
 // The notes that CopyQ shows with the item.
 std::string ItemNotes(const archive::Clipping& clipping);

@@ -330,10 +330,12 @@ TEST_F(ImportTest, ItemsThatCopyQDoesNotKeepFailTheImportNamingTheTab) {
             store.AddFlavor(store.AddClipping(project, text), "public.utf8-plain-text", text);
     }
     ASSERT_EQ(Run({Store(), "-o", Out(), "-q"}).exitCode, 0);
-    // A CopyQ that answers every write but keeps nothing.
-    const auto run = Run({"copyq", Out(), "--tab-prefix", "Drop"},
-                         {{"PATH", FakeCopyq("for a in \"$@\"; do case \"$a\" in */data.bin) "
-                                             "echo '{\"size\":0}'; exit 0;; esac; done")}});
+    // A CopyQ that answers the writing but keeps nothing.
+    const auto run =
+        Run({"copyq", Out(), "--tab-prefix", "Drop"},
+            {{"PATH", FakeCopyq("for a in \"$@\"; do case \"$a\" in */data.bin) echo "
+                                "'{\"reversed\":false,\"sizes\":[0],\"counts\":[0]}'; exit 0;; "
+                                "esac; done")}});
     EXPECT_TRUE(run.exited && run.exitCode == 1) << Describe(run);
     EXPECT_EQ(run.errors,
               "Import into CopyQ failed: CopyQ did not keep every clipping: tab \"Drop/Lost\" "
