@@ -3,6 +3,7 @@
 // own tabs, and every failure.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -340,6 +341,45 @@ TEST_F(ImportTest, ItemsThatCopyQDoesNotKeepFailTheImportNamingTheTab) {
     EXPECT_EQ(run.errors,
               "Import into CopyQ failed: CopyQ did not keep every clipping: tab \"Drop/Lost\" "
               "holds 0 of the 2 items written\n");
+}
+
+TEST_F(ImportTest, ACtrlCStopsBetweenCallsAndLeavesNoCopyqClientRunning) {
+    {
+        TestStore store(Store());
+        const auto project = store.AddProject("Many");
+        for (int i = 0; i < 1000; ++i)
+            store.AddFlavor(store.AddClipping(project, std::to_string(i)), "public.utf8-plain-text",
+                            std::to_string(i));
+    }
+    ASSERT_EQ(Run({Store(), "-o", Out(), "-q"}).exitCode, 0);
+    // The client that writes says its pid, and takes a second to start: the stop comes while
+    // the first items are on their way.
+    const std::string pid = mRoot.Path() + "/writer.pid";
+    cli::ProgramOptions options;
+    options.arguments = {"copyq", Out(), "--tab-prefix", "Stop"};
+    options.home = Home();
+    options.environment = {
+        {"PATH", FakeCopyq("for a in \"$@\"; do case \"$a\" in */data.bin) echo $$ > \"" + pid +
+                           "\"; sleep 1;; esac; done")}};
+    cli::Program program(options);
+    ASSERT_TRUE(program.WaitUntil([&] { return fs::exists(pid) && fs::file_size(pid) > 0; }));
+    program.Signal(SIGINT);
+    const auto run = program.Wait();
+    EXPECT_TRUE(run.exited && run.exitCode == 130) << Describe(run);
+
+    // What the message says was imported is what CopyQ holds.
+    const auto held = sServer->Items("Stop/Many").size();
+    EXPECT_LT(held, 1000u);
+    EXPECT_TRUE(run.errors.ends_with("\nImport stopped: " + std::to_string(held) +
+                                     " of 1000 clippings imported\n"))
+        << run.errors;
+    std::ifstream file(pid);
+    int writer = 0;
+    file >> writer;
+    EXPECT_FALSE(fs::exists("/proc/" + std::to_string(writer) + "/cmdline") &&
+                 !ReadFile("/proc/" + std::to_string(writer) + "/cmdline").empty())
+        << "the copyq client still runs";
+    sServer->Copyq({"config", "maxitems", "200"});
 }
 
 }  // namespace
