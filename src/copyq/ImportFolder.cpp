@@ -34,6 +34,7 @@ public:
     Batch(const CopyQServer& server, std::vector<std::string> old, std::vector<std::string> made,
           std::size_t clippings)
         : mServer(server), mLeft(clippings) {
+        mData.reserve(kBytesPerCall);
         mWriting.removedTabs = std::move(old);
         mWriting.madeTabs = std::move(made);
     }
@@ -100,8 +101,11 @@ private:
         });
         mWriting = Writing();
         mItems = 0;
+        // The call before is done with its data: fill it again, at the size a call may reach,
+        // so that it never moves while it fills.
         mData = std::move(before.data);
         mData.clear();
+        mData.reserve(kBytesPerCall);
         return before.items;
     }
 
