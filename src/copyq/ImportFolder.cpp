@@ -1,7 +1,6 @@
 #include "copyq/ImportFolder.h"
 
 #include <algorithm>
-#include <functional>
 #include <future>
 #include <memory>
 
