@@ -323,6 +323,29 @@ TEST_F(ImportTest, AFailedImportLeavesTheExportAndSaysSo) {
     sServer->Copyq({"config", "maxitems", "200"});
 }
 
+TEST_F(ImportTest, AWritingClientThatFailsOrEndsWithoutAnAnswerFailsTheImport) {
+    {
+        TestStore store(Store());
+        const auto project = store.AddProject("Broken");
+        store.AddFlavor(store.AddClipping(project, "one"), "public.utf8-plain-text", "one");
+    }
+    ASSERT_EQ(Run({Store(), "-o", Out(), "-q"}).exitCode, 0);
+    const struct {
+        std::string client;  // what the client that writes does instead
+        std::string message;
+    } cases[] = {
+        {"echo 'ScriptError: broken' >&2; exit 1", "CopyQ failed: ScriptError: broken"},
+        {"exit 0", "CopyQ ended the writing before it was done"},
+    };
+    for (const auto& [client, message] : cases) {
+        const auto run = Run({"copyq", Out(), "--tab-prefix", "Broken"},
+                             {{"PATH", FakeCopyq("for a in \"$@\"; do case \"$a\" in */data.bin) " +
+                                                 client + ";; esac; done")}});
+        EXPECT_TRUE(run.exited && run.exitCode == 1) << Describe(run);
+        EXPECT_EQ(run.errors, "Import into CopyQ failed: " + message + "\n");
+    }
+}
+
 TEST_F(ImportTest, ItemsThatCopyQDoesNotKeepFailTheImportNamingTheTab) {
     {
         TestStore store(Store());
