@@ -107,16 +107,17 @@ void Add(Item& item, const std::string& mime, std::uint64_t offset, std::uint64_
 
 }  // namespace
 
-Item ClippingItem(const std::filesystem::path& root, const archive::Clipping& clipping,
-                  std::string& data) {
-    Item item;
+ClippingItemData ClippingItem(const std::filesystem::path& root, const archive::Clipping& clipping,
+                              std::string& data) {
+    ClippingItemData result;
+    Item& item = result.item;
     const auto text = archive::PlainText(root, clipping);
     if (text) {
         Add(item, "text/plain", data.size(), text->size());
         data += *text;
     }
 
-    bool png =
+    const bool png =
         std::any_of(clipping.files.begin(), clipping.files.end(),
                     [](const archive::ClippingFile& file) { return file.uti == "public.png"; });
     for (const auto& file : clipping.files) {
@@ -131,22 +132,24 @@ Item ClippingItem(const std::filesystem::path& root, const archive::Clipping& cl
                 Add(item, OwnType(file.uti), start, length);
             continue;
         }
-        if (archive::IsImage(file) && !png) {
-            if (const auto converted = archive::PngOf(path)) {
-                // The converted image is the item's first image type, though its bytes follow
-                // the original's.
-                Add(item, "image/png", data.size(), converted->size());
-                data += *converted;
-                png = true;
-            }
-        }
+        if (archive::IsImage(file) && !png) result.pngFrom.push_back(path);
         const auto known = KnownTypes().find(file.uti);
         Add(item, known != KnownTypes().end() ? known->second : OwnType(file.uti), start, length);
     }
     const std::string notes = ItemNotes(clipping);
     Add(item, "application/x-copyq-item-notes", data.size(), notes.size());
     data += notes;
-    return item;
+    return result;
+}
+
+void AddPng(Item& item, const std::vector<std::filesystem::path>& images, std::string& data) {
+    for (const auto& image : images) {
+        if (const auto converted = archive::PngOf(image)) {
+            Add(item, "image/png", data.size(), converted->size());
+            data += *converted;
+            return;
+        }
+    }
 }
 
 std::string ItemNotes(const archive::Clipping& clipping) {

@@ -7,7 +7,8 @@
 //   one that says something else keeps its bytes under a type of its own.
 // - text/rtf and text/html: the RTF and HTML files' bytes; text/uri-list: the file URL's.
 // - image/png: the PNG file, else the first image that decodes, converted to PNG; every image
-//   also keeps its own bytes under its own type (image/tiff, image/jpeg, image/gif).
+//   also keeps its own bytes under its own type (image/tiff, image/jpeg, image/gif). (The
+//   order of an item's formats does not matter: CopyQ keeps them by type.)
 // - Every other file, the alias record included: application/x-pastello-<UTI> (its bytes).
 // - application/x-copyq-item-notes: "Name: ...", "Application: ..." and "Date: ..." lines.
 
@@ -17,17 +18,30 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "archive/ExportFolder.h"
 #include "copyq/CopyQServer.h"
 
 namespace copyq {
 
-// Reads the clipping's files below the export folder `root` to the end of `data`; the item,
-// whose formats are slices of `data`. Raises framework::IOException when a file cannot be
-// read (a link is not read).
-Item ClippingItem(const std::filesystem::path& root, const archive::Clipping& clipping,
-                  std::string& data);
+struct ClippingItemData {
+    Item item;  // its formats are slices of the data
+    // The images to convert for image/png, in order, when the clipping has images but no
+    // PNG; the first that decodes gives the item's image/png (AddPng).
+    std::vector<std::filesystem::path> pngFrom;
+};
+
+// Reads the clipping's files below the export folder `root` to the end of `data`. Raises
+// framework::IOException when a file cannot be read (a link is not read). Converting images
+// is left to AddPng, which costs more than all the rest, so that it can run beside the
+// reading of the next clippings.
+ClippingItemData ClippingItem(const std::filesystem::path& root, const archive::Clipping& clipping,
+                              std::string& data);
+
+// Adds image/png to `item` from the first of `images` that decodes, its bytes at the end of
+// `data`; nothing when none decodes.
+void AddPng(Item& item, const std::vector<std::filesystem::path>& images, std::string& data);
 
 // The notes that CopyQ shows with the item.
 std::string ItemNotes(const archive::Clipping& clipping);

@@ -48,10 +48,13 @@ public:
 
     // Adds the item, whose bytes are already at the end of Data(), and sends the call when it
     // is full. Returns how many items the calls that ended meanwhile wrote.
-    std::size_t Add(const std::string& tab, Item item) {
+    std::size_t Add(const std::string& tab, ClippingItemData item) {
         auto& appended = mWriting.appended;
         if (appended.empty() || appended.back().tab != tab) appended.push_back({tab, {}});
-        appended.back().items.push_back(std::move(item));
+        if (!item.pngFrom.empty())
+            mPngs.push_back(
+                {appended.size() - 1, appended.back().items.size(), std::move(item.pngFrom)});
+        appended.back().items.push_back(std::move(item.item));
         if (++mItems < mItemsPerCall && mData.size() < kBytesPerCall) return 0;
         mLeft -= std::min(mLeft, mItems);
         mItemsPerCall = std::clamp(mLeft / 2, kFirstCallItems, 2 * mItemsPerCall);
@@ -90,15 +93,20 @@ private:
         Done before = Finish();
         mWriting.reversed = mReversed;
         const framework::StopSignalsBlocked blocked;
-        mCall = std::async(std::launch::async, [this, writing = std::move(mWriting), items = mItems,
-                                                data = std::move(mData)]() mutable {
-            if (!mSession) mSession = mServer.StartWriting();
-            const Written written = mSession->Write(writing, data);
-            mReversed = written.reversed;
-            const std::string tab = writing.appended.empty() ? "" : writing.appended.back().tab;
-            return Done{items, tab, std::move(data), written.counts};
-        });
+        mCall = std::async(
+            std::launch::async, [this, writing = std::move(mWriting), items = mItems,
+                                 pngs = std::move(mPngs), data = std::move(mData)]() mutable {
+                // The images are converted here, while the walk reads on.
+                for (const auto& png : pngs)
+                    AddPng(writing.appended[png.tab].items[png.item], png.from, data);
+                if (!mSession) mSession = mServer.StartWriting();
+                const Written written = mSession->Write(writing, data);
+                mReversed = written.reversed;
+                const std::string tab = writing.appended.empty() ? "" : writing.appended.back().tab;
+                return Done{items, tab, std::move(data), written.counts};
+            });
         mWriting = Writing();
+        mPngs.clear();
         mItems = 0;
         // The call before is done with its data: fill it again, at the size a call may reach,
         // so that it never moves while it fills.
@@ -118,7 +126,15 @@ private:
     const CopyQServer& mServer;
     std::unique_ptr<WriteSession> mSession;  // made and used by the calls' thread
     std::size_t mLeft;  // the clippings not yet sent, as far as they were counted
+    // An item of the call whose image/png is still to be made from one of `from`.
+    struct PendingPng {
+        std::size_t tab;   // in mWriting.appended
+        std::size_t item;  // in that tab's items
+        std::vector<std::filesystem::path> from;
+    };
+
     Writing mWriting;
+    std::vector<PendingPng> mPngs;
     std::size_t mItems = 0;
     std::string mData;
     std::size_t mItemsPerCall = kFirstCallItems;
@@ -228,7 +244,7 @@ ImportResult ImportFolder(const std::filesystem::path& root, const std::string& 
             if (observer.StopRequested()) throw Stopped();
             const std::size_t tab = cursor.Next(clipping.project);
             ++itemsOfTab[tab];
-            Item item = ClippingItem(root, clipping, batch.Data());
+            auto item = ClippingItem(root, clipping, batch.Data());
             written(batch.Add(plan[tab].name, std::move(item)));
         });
         written(batch.Last(names, counts));
