@@ -203,8 +203,14 @@ void CheckCopyQ(const CopyQServer& server) { server.State(); }
 
 ImportResult ImportFolder(const std::filesystem::path& root, const std::string& prefix,
                           ImportObserver& observer, const CopyQServer& server) {
+    // The export is listed while CopyQ answers; CopyQ's failure comes first all the same.
+    std::future<std::vector<ProjectSize>> counting;
+    {
+        const framework::StopSignalsBlocked blocked;
+        counting = std::async(std::launch::async, [&root] { return CountClippings(root); });
+    }
     const ServerState state = server.State();
-    const std::vector<ProjectSize> projects = CountClippings(root);
+    const std::vector<ProjectSize> projects = counting.get();
     std::size_t largest = 0;
     for (const auto& project : projects) largest = std::max(largest, project.clippings);
 
