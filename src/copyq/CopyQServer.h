@@ -63,8 +63,6 @@ struct Written {
     std::vector<long long> counts;
 };
 
-class CopyQServer;
-
 // One copyq client running this program's writing script, which does one request after
 // another until the session ends; a server has one session at a time. Every call raises
 // framework::IOException with the message for the user when it fails.

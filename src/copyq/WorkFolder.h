@@ -1,9 +1,10 @@
 #pragma once
 // A temporary folder of the import's own, for the files it hands to CopyQ: a request and a
-// data file, rewritten for every call. A file appears whole (written aside, then renamed), so
-// that a script waiting for it never reads it half written. Its path holds only ASCII letters,
-// digits, "/", "-" and "." below TMPDIR (or /tmp), so that CopyQ opens it whatever its locale. The
-// folder and its files go with the object, and also when a signal ends the process.
+// data file, rewritten for every call. A file appears whole (written aside, then renamed),
+// so that a script waiting for it never reads it half written. Its path holds only ASCII
+// letters, digits, "/", "-" and "." below TMPDIR (or /tmp), so that CopyQ opens it whatever
+// its locale. The folder and its files go with the object, and also when a signal ends the
+// process.
 
 #include <memory>
 #include <string>
