@@ -12,8 +12,8 @@
 // - Every other file, the alias record included: application/x-pastello-<UTI> (its bytes).
 // - application/x-copyq-item-notes: "Name: ...", "Application: ..." and "Date: ..." lines.
 //
-// The bytes go straight to the end of a call's data, each file read into it once, so that
-// ten thousand clippings cost no copy of their bytes on the way to CopyQ.
+// The bytes go straight to the end of a call's data, each file read into it once, with no
+// copy of its own on the way.
 
 #include <filesystem>
 #include <string>
