@@ -59,14 +59,26 @@ for _ in $(seq 600); do copyq eval 1 >/dev/null 2>&1 && break; sleep 0.1; done
 "$sample_tool" --projects 1 --clippings "$clippings" "$work/store.pl5" >/dev/null
 seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b - a }'; }
 
+# CPU seconds (user and system) the CopyQ server has used so far.
+server_cpu() {
+    awk -v tick="$(getconf CLK_TCK)" '{ print ($14 + $15) / tick }' "/proc/$server/stat" 2>/dev/null ||
+        echo 0
+}
+# CPU seconds the program and the copyq clients it runs use, next to the wall-clock time:
+# on a busy machine the wall-clock ratio varies from run to run, the CPU time much less.
+TIMEFORMAT='%U %S'
+
 sync
 start=$EPOCHREALTIME
-"$converter" "$work/store.pl5" -o "$work/out" -q
+{ time "$converter" "$work/store.pl5" -o "$work/out" -q 2>&3; } 3>&2 2>"$work/export.cpu"
 export_time=$(seconds "$start" "$EPOCHREALTIME")
 sync
+server_before=$(server_cpu)
 start=$EPOCHREALTIME
-"$converter" copyq "$work/out" --tab-prefix Bench -q
+{ time "$converter" copyq "$work/out" --tab-prefix Bench -q 2>&3; } 3>&2 2>"$work/import.cpu"
 import_time=$(seconds "$start" "$EPOCHREALTIME")
+server_used=$(awk -v a="$server_before" -v b="$(server_cpu)" 'BEGIN { printf "%.2f", b - a }')
+cpu() { awk '{ printf "%.2f", $1 + $2 }' "$1"; }
 
 held=$(copyq eval 'var n = 0; var tabs = tab();
 for (var i = 0; i < tabs.length; ++i)
@@ -78,6 +90,8 @@ verdict() { [[ $1 == 1 ]] && echo pass || echo FAIL; }
 
 echo "store: 1 project, $clippings clippings; load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "export: ${export_time} s   import: ${import_time} s   tabs: $tabs"
+echo "CPU: export $(cpu "$work/export.cpu") s   import $(cpu "$work/import.cpu") s" \
+     "(with its copyq clients), CopyQ server ${server_used} s"
 printf '%-40s %10s %2s %-10s %s\n' "clippings held by CopyQ" "$held" "==" "$clippings" \
     "$(verdict "$((held == clippings))")"
 printf '%-40s %10s %2s %-10s %s\n' "import time / export time" "$ratio" "<=" "2" \

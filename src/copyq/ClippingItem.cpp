@@ -1,9 +1,13 @@
 #include "copyq/ClippingItem.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
 #include <map>
+#include <string_view>
 
 #include "archive/Images.h"
 #include "platform/framework/RuntimeException.h"
@@ -14,11 +18,31 @@ namespace {
 
 using framework::TextEncoding;
 
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (file.bad() || !file.is_open()) throw framework::IOException("Can't read " + path.string());
-    return bytes;
+// Appends the whole of the regular file `path` to `data`, never through a link.
+void AppendFile(const std::filesystem::path& path, std::string& data) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) throw framework::IOException("Can't read " + path.string());
+    struct stat status {};
+    const std::size_t start = data.size();
+    bool whole = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    if (whole) {
+        data.resize(start + static_cast<std::size_t>(status.st_size));
+        std::size_t done = start;
+        while (done < data.size()) {
+            const ssize_t got = ::read(fd, data.data() + done, data.size() - done);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) whole = false;
+            if (got <= 0) break;
+            done += static_cast<std::size_t>(got);
+        }
+        // A file that shrank while it was read gives what it held.
+        data.resize(done);
+    }
+    ::close(fd);
+    if (!whole) {
+        data.resize(start);
+        throw framework::IOException("Can't read " + path.string());
+    }
 }
 
 // The types that CopyQ and other Linux programs know a flavor by.
@@ -69,48 +93,63 @@ bool IsPlainText(const std::string& uti) {
            uti == "com.apple.traditional-mac-plain-text";
 }
 
-// Adds a format; a type that the item has already gets "-2", "-3" ... so both stay.
-void Add(std::vector<ItemData>& item, std::string mime, std::string bytes) {
+// Adds the format of `length` bytes at `offset`; a type that the item has already gets "-2",
+// "-3" ... so both stay.
+void Add(Item& item, const std::string& mime, std::uint64_t offset, std::uint64_t length) {
     const auto taken = [&](const std::string& type) {
         return std::any_of(item.begin(), item.end(),
-                           [&](const ItemData& data) { return data.mime == type; });
+                           [&](const ItemFormat& format) { return format.mime == type; });
     };
     std::string type = mime;
     for (int number = 2; taken(type); ++number) type = mime + "-" + std::to_string(number);
-    item.push_back({std::move(type), std::move(bytes)});
+    item.push_back({std::move(type), offset, length});
 }
 
 }  // namespace
 
-std::vector<ItemData> ClippingItem(const std::filesystem::path& root,
-                                   const archive::Clipping& clipping) {
-    std::vector<ItemData> item;
+ClippingItemData ClippingItem(const std::filesystem::path& root, const archive::Clipping& clipping,
+                              std::string& data) {
+    ClippingItemData result;
+    Item& item = result.item;
     const auto text = archive::PlainText(root, clipping);
-    if (text) item.push_back({"text/plain", *text});
+    if (text) {
+        Add(item, "text/plain", data.size(), text->size());
+        data += *text;
+    }
 
-    bool png =
+    const bool png =
         std::any_of(clipping.files.begin(), clipping.files.end(),
                     [](const archive::ClippingFile& file) { return file.uti == "public.png"; });
     for (const auto& file : clipping.files) {
         const auto path = root / clipping.folder / file.file;
-        std::string bytes = ReadFile(path);
+        const std::size_t start = data.size();
+        AppendFile(path, data);
+        const std::size_t length = data.size() - start;
         if (IsPlainText(file.uti)) {
-            if (text && Translation(*text, file.uti) == bytes) continue;
-            Add(item, OwnType(file.uti), std::move(bytes));
+            if (text && Translation(*text, file.uti) == std::string_view(data).substr(start))
+                data.resize(start);
+            else
+                Add(item, OwnType(file.uti), start, length);
             continue;
         }
-        if (archive::IsImage(file) && !png) {
-            if (auto converted = archive::PngOf(path)) {
-                Add(item, "image/png", std::move(*converted));
-                png = true;
-            }
-        }
+        if (archive::IsImage(file) && !png) result.pngFrom.push_back(path);
         const auto known = KnownTypes().find(file.uti);
-        Add(item, known != KnownTypes().end() ? known->second : OwnType(file.uti),
-            std::move(bytes));
+        Add(item, known != KnownTypes().end() ? known->second : OwnType(file.uti), start, length);
     }
-    Add(item, "application/x-copyq-item-notes", ItemNotes(clipping));
-    return item;
+    const std::string notes = ItemNotes(clipping);
+    Add(item, "application/x-copyq-item-notes", data.size(), notes.size());
+    data += notes;
+    return result;
+}
+
+void AddPng(Item& item, const std::vector<std::filesystem::path>& images, std::string& data) {
+    for (const auto& image : images) {
+        if (const auto converted = archive::PngOf(image)) {
+            Add(item, "image/png", data.size(), converted->size());
+            data += *converted;
+            return;
+        }
+    }
 }
 
 std::string ItemNotes(const archive::Clipping& clipping) {

@@ -7,27 +7,40 @@
 //   one that says something else keeps its bytes under a type of its own.
 // - text/rtf and text/html: the RTF and HTML files' bytes; text/uri-list: the file URL's.
 // - image/png: the PNG file, else the first image that decodes, converted to PNG; every image
-//   also keeps its own bytes under its own type (image/tiff, image/jpeg, image/gif).
+//   also keeps its own bytes under its own type (image/tiff, image/jpeg, image/gif). (The
+//   order of an item's formats does not matter: CopyQ keeps them by type.)
 // - Every other file, the alias record included: application/x-pastello-<UTI> (its bytes).
 // - application/x-copyq-item-notes: "Name: ...", "Application: ..." and "Date: ..." lines.
+//
+// The bytes go straight to the end of a call's data, each file read into it once, with no
+// copy of its own on the way.
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "archive/ExportFolder.h"
+#include "copyq/CopyQServer.h"
 
 namespace copyq {
 
-struct ItemData {
-    std::string mime;
-    std::string bytes;
+struct ClippingItemData {
+    Item item;  // its formats are slices of the data
+    // The images to convert for image/png, in order, when the clipping has images but no
+    // PNG; the first that decodes gives the item's image/png (AddPng).
+    std::vector<std::filesystem::path> pngFrom;
 };
 
-// Reads the clipping's files below the export folder `root`. Raises framework::IOException
-// when a file cannot be read.
-std::vector<ItemData> ClippingItem(const std::filesystem::path& root,
-                                   const archive::Clipping& clipping);
+// Reads the clipping's files below the export folder `root` to the end of `data`. Raises
+// framework::IOException when a file cannot be read (a link is not read). Converting images
+// is left to AddPng, which costs more than all the rest, so that it can run beside the
+// reading of the next clippings.
+ClippingItemData ClippingItem(const std::filesystem::path& root, const archive::Clipping& clipping,
+                              std::string& data);
+
+// Adds image/png to `item` from the first of `images` that decodes, its bytes at the end of
+// `data`; nothing when none decodes.
+void AddPng(Item& item, const std::vector<std::filesystem::path>& images, std::string& data);
 
 // The notes that CopyQ shows with the item.
 std::string ItemNotes(const archive::Clipping& clipping);

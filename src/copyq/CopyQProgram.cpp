@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,16 +26,20 @@ public:
                                          std::strerror(errno));
     }
     ~Pipe() {
-        CloseRead();
-        CloseWrite();
+        Close(mEnds[0]);
+        Close(mEnds[1]);
     }
     Pipe(const Pipe&) = delete;
     Pipe& operator=(const Pipe&) = delete;
 
-    int Read() const { return mEnds[0]; }
     int Write() const { return mEnds[1]; }
-    void CloseRead() { Close(mEnds[0]); }
-    void CloseWrite() { Close(mEnds[1]); }
+    // The reading end, now the caller's to close; the writing end closes.
+    int Release() {
+        const int end = mEnds[0];
+        mEnds[0] = -1;
+        Close(mEnds[1]);
+        return end;
+    }
 
 private:
     static void Close(int& fd) {
@@ -43,33 +48,6 @@ private:
     }
     int mEnds[2] = {-1, -1};
 };
-
-// Reads both pipes until both are closed, so that a child filling one never blocks on it
-// while this side waits on the other.
-void ReadBoth(Pipe& output, Pipe& errors, ProgramReply& reply) {
-    pollfd ends[2] = {{output.Read(), POLLIN, 0}, {errors.Read(), POLLIN, 0}};
-    std::string* into[2] = {&reply.output, &reply.errors};
-    int open = 2;
-    char buffer[65536];
-    while (open > 0) {
-        if (::poll(ends, 2, -1) < 0) {
-            if (errno == EINTR) continue;
-            throw framework::IOException(std::string("Can't read from copyq: ") +
-                                         std::strerror(errno));
-        }
-        for (int i = 0; i < 2; ++i) {
-            if (ends[i].fd < 0 || ends[i].revents == 0) continue;
-            const ssize_t got = ::read(ends[i].fd, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR) continue;
-            if (got > 0) {
-                into[i]->append(buffer, static_cast<std::size_t>(got));
-            } else {
-                ends[i].fd = -1;  // poll passes negative descriptors by
-                --open;
-            }
-        }
-    }
-}
 
 // Waits for the child's end; false (errno set) when it cannot.
 bool Reap(pid_t pid, int& status) {
@@ -80,9 +58,70 @@ bool Reap(pid_t pid, int& status) {
 
 }  // namespace
 
+RunningProgram::RunningProgram(pid_t pid, int output, int errors)
+    : mPid(pid), mEnds{output, errors} {}
+
+RunningProgram::~RunningProgram() {
+    for (const int end : mEnds)
+        if (end >= 0) ::close(end);
+    if (mPid > 0) {
+        ::kill(-mPid, SIGKILL);
+        int status = 0;
+        Reap(mPid, status);
+    }
+}
+
+// Both pipes are read as they fill, so that a child filling one never blocks on it while this
+// side waits on the other.
+template <typename Enough>
+void RunningProgram::ReadUntil(const Enough& enough) {
+    std::string* into[2] = {&mReply.output, &mReply.errors};
+    char buffer[65536];
+    while (!enough() && (mEnds[0] >= 0 || mEnds[1] >= 0)) {
+        pollfd ends[2] = {{mEnds[0], POLLIN, 0}, {mEnds[1], POLLIN, 0}};
+        if (::poll(ends, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            throw framework::IOException(std::string("Can't read from copyq: ") +
+                                         std::strerror(errno));
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (mEnds[i] < 0 || ends[i].revents == 0) continue;
+            const ssize_t got = ::read(mEnds[i], buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) continue;
+            if (got > 0) {
+                into[i]->append(buffer, static_cast<std::size_t>(got));
+            } else {
+                ::close(mEnds[i]);
+                mEnds[i] = -1;  // poll passes negative descriptors by
+            }
+        }
+    }
+}
+
+std::optional<std::string> RunningProgram::ReadLine() {
+    ReadUntil([&] { return mReply.output.find('\n') != std::string::npos || mEnds[0] < 0; });
+    const auto end = mReply.output.find('\n');
+    if (end == std::string::npos) return std::nullopt;
+    std::string line = mReply.output.substr(0, end);
+    mReply.output.erase(0, end + 1);
+    return line;
+}
+
+ProgramReply RunningProgram::Finish() {
+    ReadUntil([] { return false; });
+    int status = 0;
+    const bool reaped = Reap(mPid, status);
+    mPid = -1;
+    if (!reaped)
+        throw framework::IOException(std::string("Can't wait for copyq: ") + std::strerror(errno));
+    mReply.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return std::move(mReply);
+}
+
 CopyQProgram::CopyQProgram(std::string executable) : mExecutable(std::move(executable)) {}
 
-ProgramReply CopyQProgram::Run(const std::vector<std::string>& arguments) const {
+std::unique_ptr<RunningProgram> CopyQProgram::Start(
+    const std::vector<std::string>& arguments) const {
     std::vector<char*> argv{const_cast<char*>(mExecutable.c_str())};
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -104,21 +143,11 @@ ProgramReply CopyQProgram::Run(const std::vector<std::string>& arguments) const 
     if (error == ENOENT) throw framework::IOException("install CopyQ: apt install copyq");
     if (error != 0)
         throw framework::IOException("Can't start " + mExecutable + ": " + std::strerror(error));
+    return std::make_unique<RunningProgram>(pid, output.Release(), errors.Release());
+}
 
-    output.CloseWrite();
-    errors.CloseWrite();
-    ProgramReply reply;
-    int status = 0;
-    try {
-        ReadBoth(output, errors, reply);
-    } catch (const framework::IOException&) {
-        Reap(pid, status);
-        throw;
-    }
-    if (!Reap(pid, status))
-        throw framework::IOException(std::string("Can't wait for copyq: ") + std::strerror(errno));
-    reply.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return reply;
+ProgramReply CopyQProgram::Run(const std::vector<std::string>& arguments) const {
+    return Start(arguments)->Finish();
 }
 
 }  // namespace copyq

@@ -9,19 +9,6 @@ namespace {
 
 using nlohmann::json;
 
-// Every script starts here: `request` is the JSON of the file named by the first argument.
-constexpr const char* kPrelude = R"(
-function readAll(path) {
-    var file = new File(path);
-    if (!file.openReadOnly())
-        throw "cannot read " + path;
-    var bytes = file.readAll();
-    file.close();
-    return bytes;
-}
-var request = JSON.parse(str(readAll(str(arguments[1]))));
-)";
-
 constexpr const char* kState = R"(
 print(JSON.stringify({
     tabs: tab(),
@@ -30,62 +17,94 @@ print(JSON.stringify({
 }));
 )";
 
-// Removes the old tabs that exist, then makes each new tab by writing to it; the first new
-// tab also shows which of two marked items, written as one array, write() puts on top.
-constexpr const char* kReplaceTabs = R"(
-var existing = tab();
-for (var i = 0; i < request.old.length; ++i) {
-    if (existing.indexOf(request.old[i]) >= 0)
-        removeTab(request.old[i]);
-}
-var mime = "application/x-pastello-order";
-var first = {};
-first[mime] = "1";
-var second = {};
-second[mime] = "2";
-var reversed = false;
-var sizes = [];
-for (var i = 0; i < request.made.length; ++i) {
-    tab(request.made[i]);
-    write(0, [first, second]);
-    if (i == 0)
-        reversed = str(read(mime, 0)) == "2";
-    remove(0, 1);
-    sizes.push(size());
-}
-print(JSON.stringify({reversed: reversed, sizes: sizes}));
-)";
+// Takes the requests one after another, each in the request file, which it removes once read:
+// removes the old tabs that exist, makes the new ones by writing to them, appends the items
+// and counts the tabs, and answers each request with one line. Whether write(row, items)
+// puts an array's last item on top differs between versions of CopyQ, so two marked items,
+// written as one array to each new tab, show it (never to a tab with items: a full one would
+// drop its last). It ends on a request to end, when the work folder is gone (the importer
+// ended without one), or after two minutes without a request.
+constexpr const char* kWriteSession = R"(
+var requestPath = str(arguments[1]);
+var dataPath = str(arguments[2]);
+var folder = str(arguments[3]);
 
-constexpr const char* kAppend = R"(
-var data = readAll(str(arguments[2]));
-tab(request.tab);
-var items = [];
-for (var i = 0; i < request.items.length; ++i) {
-    var item = {};
-    var formats = request.items[i];
-    for (var j = 0; j < formats.length; ++j)
-        item[formats[j][0]] = data.mid(formats[j][1], formats[j][2]);
-    items.push(item);
+function readAll(path) {
+    var file = new File(path);
+    if (!file.openReadOnly())
+        throw "cannot read " + path;
+    var bytes = file.readAll();
+    file.close();
+    return bytes;
 }
-if (request.reversed)
-    items.reverse();
-if (items.length > 0)
-    write(size(), items);
-print(JSON.stringify({size: size()}));
-)";
 
-constexpr const char* kCountItems = R"(
-var existing = tab();
-var counts = [];
-for (var i = 0; i < request.tabs.length; ++i) {
-    if (existing.indexOf(request.tabs[i]) < 0) {
-        counts.push(-1);
-    } else {
-        tab(request.tabs[i]);
-        counts.push(size());
+function nextRequest() {
+    var file = new File(requestPath);
+    for (var waited = 0; !file.exists(); waited += 5) {
+        if (waited % 1000 == 0 && !new File(folder).exists())
+            return {end: true};
+        if (waited > 120000)
+            throw "no request came for two minutes";
+        sleep(5);
     }
+    var request = JSON.parse(str(readAll(requestPath)));
+    file.remove();
+    return request;
 }
-print(JSON.stringify({counts: counts}));
+
+function answer(request) {
+    var existing = tab();
+    for (var i = 0; i < request.removed.length; ++i) {
+        if (existing.indexOf(request.removed[i]) >= 0)
+            removeTab(request.removed[i]);
+    }
+    var mime = "application/x-pastello-order";
+    var first = {};
+    first[mime] = "1";
+    var second = {};
+    second[mime] = "2";
+    var reversed = request.reversed;
+    var sizes = [];
+    for (var i = 0; i < request.made.length; ++i) {
+        tab(request.made[i]);
+        write(0, [first, second]);
+        reversed = str(read(mime, 0)) == "2";
+        remove(0, 1);
+        sizes.push(size());
+    }
+    if (request.appended.length > 0) {
+        var data = readAll(dataPath);
+        for (var t = 0; t < request.appended.length; ++t) {
+            tab(request.appended[t].tab);
+            var items = [];
+            var formats = request.appended[t].items;
+            for (var i = 0; i < formats.length; ++i) {
+                var item = {};
+                for (var j = 0; j < formats[i].length; ++j)
+                    item[formats[i][j][0]] = data.mid(formats[i][j][1], formats[i][j][2]);
+                items.push(item);
+            }
+            if (reversed)
+                items.reverse();
+            if (items.length > 0)
+                write(size(), items);
+        }
+    }
+    existing = tab();
+    var counts = [];
+    for (var i = 0; i < request.counted.length; ++i) {
+        if (existing.indexOf(request.counted[i]) < 0) {
+            counts.push(-1);
+        } else {
+            tab(request.counted[i]);
+            counts.push(size());
+        }
+    }
+    return {reversed: reversed, sizes: sizes, counts: counts};
+}
+
+for (var request = nextRequest(); !request.end; request = nextRequest())
+    print(JSON.stringify(answer(request)) + String.fromCharCode(10));
 )";
 
 // ASCII only, whatever the bytes of the names in it; bytes that are not UTF-8 become U+FFFD.
@@ -116,13 +135,8 @@ std::size_t Number(const std::string& text) {
     }
 }
 
-}  // namespace
-
-CopyQServer::CopyQServer(CopyQProgram program) : mProgram(std::move(program)) {}
-
-std::string CopyQServer::Call(const std::vector<std::string>& arguments) const {
-    const ProgramReply reply = mProgram.Run(arguments);
-    if (reply.exitCode == 0) return reply.output;
+// Raises the failure of a copyq run that did not succeed.
+[[noreturn]] void RaiseFailure(const ProgramReply& reply) {
     if (reply.errors.find("Cannot connect to server") != std::string::npos)
         throw framework::IOException("start CopyQ first");
     const std::string said = FirstLine(reply.errors);
@@ -130,21 +144,20 @@ std::string CopyQServer::Call(const std::vector<std::string>& arguments) const {
         "CopyQ failed: " + (said.empty() ? "exit status " + std::to_string(reply.exitCode) : said));
 }
 
-std::string CopyQServer::Eval(const std::string& script, const std::string& request,
-                              const std::string* data) const {
-    mWork.Write(mWork.RequestFile(), request);
-    std::vector<std::string> arguments{"eval", kPrelude + script, mWork.RequestFile()};
-    if (data) {
-        mWork.Write(mWork.DataFile(), *data);
-        arguments.push_back(mWork.DataFile());
-    }
-    return Call(arguments);
+}  // namespace
+
+CopyQServer::CopyQServer(CopyQProgram program) : mProgram(std::move(program)) {}
+
+std::string CopyQServer::Call(const std::vector<std::string>& arguments) const {
+    const ProgramReply reply = mProgram.Run(arguments);
+    if (reply.exitCode != 0) RaiseFailure(reply);
+    return reply.output;
 }
 
 ServerState CopyQServer::State() const {
     std::string output;
     try {
-        output = Eval(kState, "{}");
+        output = Call({"eval", kState});
     } catch (const framework::IOException& failure) {
         // Whatever keeps the first call from being answered, the server is not there to use.
         const std::string message = failure.Message();
@@ -168,36 +181,63 @@ std::size_t CopyQServer::SetMaxItems(std::size_t wanted) const {
     return Number(FirstLine(Call({"config", "maxitems", std::to_string(wanted)})));
 }
 
-bool CopyQServer::ReplaceTabs(const std::vector<std::string>& old,
-                              const std::vector<std::string>& made) const {
-    if (old.empty() && made.empty()) return false;
-    const json answer = Parse(Eval(kReplaceTabs, Ascii({{"old", old}, {"made", made}})));
-    const auto sizes = answer.value("sizes", std::vector<long long>{});
-    for (std::size_t i = 0; i < made.size(); ++i)
-        if (i >= sizes.size() || sizes[i] != 0)
-            throw framework::IOException("CopyQ's tab \"" + made[i] + "\" is not empty");
-    return answer.value("reversed", false);
+std::unique_ptr<WriteSession> CopyQServer::StartWriting() const {
+    return std::make_unique<WriteSession>(
+        mWork, mProgram.Start(
+                   {"eval", kWriteSession, mWork.RequestFile(), mWork.DataFile(), mWork.Path()}));
 }
 
-std::size_t CopyQServer::Append(const std::string& tab, const std::vector<Item>& items,
-                                const std::string& data, bool reversed) const {
-    json list = json::array();
-    for (const auto& item : items) {
-        json formats = json::array();
-        for (const auto& format : item)
-            formats.push_back({format.mime, format.offset, format.length});
-        list.push_back(std::move(formats));
-    }
-    const json request = {{"tab", tab}, {"reversed", reversed}, {"items", std::move(list)}};
-    return Parse(Eval(kAppend, Ascii(request), &data)).value("size", std::size_t{0});
-}
+WriteSession::WriteSession(const WorkFolder& work, std::unique_ptr<RunningProgram> program)
+    : mWork(work), mProgram(std::move(program)) {}
 
-std::vector<long long> CopyQServer::CountItems(const std::vector<std::string>& tabs) const {
-    const json answer = Parse(Eval(kCountItems, Ascii({{"tabs", tabs}})));
+WriteSession::~WriteSession() {
     try {
-        return answer.at("counts").get<std::vector<long long>>();
+        mWork.Write(mWork.RequestFile(), R"({"end":true})");
+        mProgram->Finish();
+    } catch (const framework::RuntimeException&) {
+        // The client is killed with the program object.
+    }
+}
+
+void WriteSession::Ended(const std::string& otherwise) {
+    const ProgramReply reply = mProgram->Finish();
+    if (reply.exitCode != 0) RaiseFailure(reply);
+    throw framework::IOException(otherwise);
+}
+
+Written WriteSession::Write(const Writing& writing, const std::string& data) {
+    json appended = json::array();
+    for (const auto& [tab, items] : writing.appended) {
+        json list = json::array();
+        for (const auto& item : items) {
+            json formats = json::array();
+            for (const auto& format : item)
+                formats.push_back({format.mime, format.offset, format.length});
+            list.push_back(std::move(formats));
+        }
+        appended.push_back({{"tab", tab}, {"items", std::move(list)}});
+    }
+    const json request = {{"removed", writing.removedTabs},
+                          {"made", writing.madeTabs},
+                          {"appended", std::move(appended)},
+                          {"counted", writing.countedTabs},
+                          {"reversed", writing.reversed}};
+    if (!writing.appended.empty()) mWork.Write(mWork.DataFile(), data);
+    mWork.Write(mWork.RequestFile(), Ascii(request));
+    const auto line = mProgram->ReadLine();
+    if (!line) Ended("CopyQ ended the writing before it was done");
+    const json answer = Parse(*line);
+    try {
+        const auto sizes = answer.at("sizes").get<std::vector<long long>>();
+        for (std::size_t i = 0; i < writing.madeTabs.size(); ++i)
+            if (i >= sizes.size() || sizes[i] != 0)
+                throw framework::IOException("CopyQ's tab \"" + writing.madeTabs[i] +
+                                             "\" is not empty");
+        return {answer.at("reversed").get<bool>(),
+                answer.at("counts").get<std::vector<long long>>()};
     } catch (const json::exception&) {
-        throw framework::IOException("CopyQ gave no item counts");
+        throw framework::IOException("CopyQ gave an answer this program does not understand: " +
+                                     FirstLine(*line));
     }
 }
 

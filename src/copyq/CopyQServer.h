@@ -1,11 +1,14 @@
 #pragma once
 // What the import asks of the CopyQ server that runs for the user, through its documented
 // interfaces only: the copyq command line (`config maxitems`) and scripts run by `copyq eval`
-// (tab, write, size, removeTab, File). CopyQ's own files are never touched.
+// (tab, write, size, removeTab, File). CopyQ's own files are never touched. Starting a copyq
+// client costs more than CopyQ's work on a few hundred items, so the writing is done by one
+// client for the whole import (a WriteSession), whose script takes one request after another.
 //
 // A script's text is fixed in this program; what varies (tab names, items) reaches it as a
 // JSON request in a file of the server's work folder, whose path is the script's argument, so
-// no name or byte of an export is ever part of script text. JSON goes out as ASCII, so the
+// no name or byte of an export is ever part of script text. (copyq also reads backslash
+// escapes in its arguments, so the scripts hold no backslash.) JSON goes out as ASCII, so the
 // server reads it alike whatever its locale. Item bytes travel in one data file per call,
 // each format given as a slice of it.
 //
@@ -37,6 +40,51 @@ struct ItemFormat {
 };
 using Item = std::vector<ItemFormat>;
 
+struct TabItems {
+    std::string tab;
+    std::vector<Item> items;
+};
+
+// What one call does, in this order.
+struct Writing {
+    std::vector<std::string> removedTabs;  // removed where they exist
+    // Made as empty tabs, in their order; each must not exist or be empty.
+    std::vector<std::string> madeTabs;
+    std::vector<TabItems> appended;        // appended to their tabs, in their order
+    std::vector<std::string> countedTabs;  // counted after the rest
+    // How write(row, items) orders an array of items, as a call that made tabs found it: true
+    // when the array's last item ends on top. A call that makes tabs finds it anew.
+    bool reversed = false;
+};
+
+struct Written {
+    bool reversed = false;  // as found, or as given
+    // How many items each of the counted tabs holds; -1 for a tab that does not exist.
+    std::vector<long long> counts;
+};
+
+// One copyq client running this program's writing script, which does one request after
+// another until the session ends; a server has one session at a time. Every call raises
+// framework::IOException with the message for the user when it fails.
+class WriteSession {
+public:
+    WriteSession(const WorkFolder& work, std::unique_ptr<RunningProgram> program);
+    // Asks the script to end and waits for it.
+    ~WriteSession();
+    WriteSession(const WriteSession&) = delete;
+    WriteSession& operator=(const WriteSession&) = delete;
+
+    // Does `writing`, the bytes of its items read from `data`.
+    Written Write(const Writing& writing, const std::string& data);
+
+private:
+    // Raises what the script said when it ended, else `otherwise`.
+    [[noreturn]] void Ended(const std::string& otherwise);
+
+    const WorkFolder& mWork;
+    std::unique_ptr<RunningProgram> mProgram;
+};
+
 class CopyQServer {
 public:
     explicit CopyQServer(CopyQProgram program = CopyQProgram());
@@ -45,25 +93,12 @@ public:
     // Sets `config maxitems` to `wanted`; the value CopyQ keeps, which it caps at its own
     // largest.
     std::size_t SetMaxItems(std::size_t wanted) const;
-    // Removes the `old` tabs that exist, then makes each of the `made` tabs, which must not
-    // exist or be empty, as an empty tab, in their order. Tells how write(row, items) orders
-    // an array of items: true when the array's last item ends on top.
-    bool ReplaceTabs(const std::vector<std::string>& old,
-                     const std::vector<std::string>& made) const;
-    // Appends `items` to `tab`, in their order, their bytes read from `data`; `reversed` is
-    // what ReplaceTabs found. Returns the number of items in the tab afterwards.
-    std::size_t Append(const std::string& tab, const std::vector<Item>& items,
-                       const std::string& data, bool reversed) const;
-    // How many items each tab holds; -1 for a tab that does not exist.
-    std::vector<long long> CountItems(const std::vector<std::string>& tabs) const;
+    // Starts the client that writes.
+    std::unique_ptr<WriteSession> StartWriting() const;
 
 private:
     // Runs copyq with `arguments`; its standard output when it succeeded.
     std::string Call(const std::vector<std::string>& arguments) const;
-    // Runs `script` (one of this program's) with `request` as its JSON request and `data`, if
-    // given, as its data file; what it printed.
-    std::string Eval(const std::string& script, const std::string& request,
-                     const std::string* data = nullptr) const;
 
     CopyQProgram mProgram;
     WorkFolder mWork;

@@ -37,17 +37,20 @@ WorkFolder::WorkFolder() {
     mFolderOnSignal = std::make_unique<framework::RemovedOnSignal>(mPath);
     mRequestOnSignal = std::make_unique<framework::RemovedOnSignal>(RequestFile());
     mDataOnSignal = std::make_unique<framework::RemovedOnSignal>(DataFile());
+    mIncomingOnSignal = std::make_unique<framework::RemovedOnSignal>(IncomingFile());
 }
 
 WorkFolder::~WorkFolder() {
     ::unlink(RequestFile().c_str());
     ::unlink(DataFile().c_str());
+    ::unlink(IncomingFile().c_str());
     ::rmdir(mPath.c_str());
 }
 
 void WorkFolder::Write(const std::string& file, const std::string& bytes) const {
+    const std::string incoming = IncomingFile();
     const int fd =
-        ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+        ::open(incoming.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) throw framework::IOException(Reason("Can't write " + file));
     std::size_t written = 0;
     while (written < bytes.size()) {
@@ -60,7 +63,8 @@ void WorkFolder::Write(const std::string& file, const std::string& bytes) const 
         }
         written += static_cast<std::size_t>(done);
     }
-    if (::close(fd) != 0) throw framework::IOException(Reason("Can't write " + file));
+    if (::close(fd) != 0 || ::rename(incoming.c_str(), file.c_str()) != 0)
+        throw framework::IOException(Reason("Can't write " + file));
 }
 
 }  // namespace copyq

@@ -28,14 +28,26 @@ CopyQTestServer* CopyQServerTest::sServer = nullptr;
 TEST_F(CopyQServerTest, AppendedItemsKeepTheirOrderAndEveryByte) {
     const CopyQServer server;
     const std::string tab = "Test/Order \"'$(x)&";
-    const bool reversed = server.ReplaceTabs({tab}, {tab});
-    EXPECT_EQ(server.CountItems({tab}), std::vector<long long>{0});
-
+    const std::string other = "Test/Other";
     const std::string data = std::string("one\0\xff\xfe two", 9) + "three";
-    server.Append(tab,
-                  {{{"text/plain", 0, 3}, {"application/x-bytes", 3, 6}}, {{"text/plain", 9, 5}}},
-                  data, reversed);
-    EXPECT_EQ(server.Append(tab, {{{"text/plain", 4, 0}}}, "last", reversed), 3u);
+    {
+        const auto session = server.StartWriting();
+        copyq::Writing writing;
+        writing.removedTabs = {tab, other};
+        writing.madeTabs = {tab, other};
+        writing.appended = {
+            {tab, {{{"text/plain", 0, 3}, {"application/x-bytes", 3, 6}}, {{"text/plain", 9, 5}}}},
+            {other, {{{"text/plain", 9, 5}}}}};
+        const auto written = session->Write(writing, data);
+        EXPECT_TRUE(written.counts.empty());
+
+        // A later request writes after the first, in another data file.
+        copyq::Writing last;
+        last.reversed = written.reversed;
+        last.appended = {{tab, {{{"text/plain", 4, 0}}}}};
+        last.countedTabs = {tab, other, "Test/Never there"};
+        EXPECT_EQ(session->Write(last, "last").counts, (std::vector<long long>{3, 1, -1}));
+    }
 
     const auto items = sServer->Items(tab);
     ASSERT_EQ(items.size(), 3u);
@@ -43,19 +55,33 @@ TEST_F(CopyQServerTest, AppendedItemsKeepTheirOrderAndEveryByte) {
     EXPECT_EQ(items[0].at("application/x-bytes"), std::string("\0\xff\xfe two", 6));
     EXPECT_EQ(items[1].at("text/plain"), "three");
     EXPECT_EQ(items[2].at("text/plain"), "");
+    EXPECT_EQ(sServer->Items(other).at(0).at("text/plain"), "three");
 }
 
-TEST_F(CopyQServerTest, RemovesOnlyTheNamedTabsAndCountsMissingOnesAsMinusOne) {
+TEST_F(CopyQServerTest, RemovesOnlyTheNamedTabsAndRefusesATabThatIsNotEmpty) {
     const CopyQServer server;
     sServer->Copyq({"tab", "Mine", "add", "keep me"});
-    server.ReplaceTabs({"Gone/A"}, {"Gone/A"});
-    EXPECT_EQ(server.CountItems({"Gone/A"}), std::vector<long long>{0});
-    server.ReplaceTabs({"Gone/A", "Gone/Never there"}, {});
+    const auto session = server.StartWriting();
+    copyq::Writing make;
+    make.madeTabs = {"Gone/A"};
+    make.appended = {{"Gone/A", {{{"text/plain", 0, 1}}}}};
+    session->Write(make, "x");
 
+    copyq::Writing again;
+    again.madeTabs = {"Gone/A"};
+    try {
+        session->Write(again, "");
+        ADD_FAILURE() << "a tab with items was made anew";
+    } catch (const framework::IOException& error) {
+        EXPECT_EQ(error.Message(), "CopyQ's tab \"Gone/A\" is not empty");
+    }
+
+    copyq::Writing remove;
+    remove.removedTabs = {"Gone/A", "Gone/Never there"};
+    remove.countedTabs = {"Mine", "Gone/A"};
+    EXPECT_EQ(session->Write(remove, "").counts, (std::vector<long long>{1, -1}));
     const auto state = server.State();
     EXPECT_NE(std::find(state.tabs.begin(), state.tabs.end(), "Mine"), state.tabs.end());
-    EXPECT_EQ(std::find(state.tabs.begin(), state.tabs.end(), "Gone/A"), state.tabs.end());
-    EXPECT_EQ(server.CountItems({"Mine", "Gone/A"}), (std::vector<long long>{1, -1}));
 }
 
 TEST_F(CopyQServerTest, MaxItemsIsCappedByCopyQ) {

@@ -3,6 +3,7 @@
 // own tabs, and every failure.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -322,6 +323,29 @@ TEST_F(ImportTest, AFailedImportLeavesTheExportAndSaysSo) {
     sServer->Copyq({"config", "maxitems", "200"});
 }
 
+TEST_F(ImportTest, AWritingClientThatFailsOrEndsWithoutAnAnswerFailsTheImport) {
+    {
+        TestStore store(Store());
+        const auto project = store.AddProject("Broken");
+        store.AddFlavor(store.AddClipping(project, "one"), "public.utf8-plain-text", "one");
+    }
+    ASSERT_EQ(Run({Store(), "-o", Out(), "-q"}).exitCode, 0);
+    const struct {
+        std::string client;  // what the client that writes does instead
+        std::string message;
+    } cases[] = {
+        {"echo 'ScriptError: broken' >&2; exit 1", "CopyQ failed: ScriptError: broken"},
+        {"exit 0", "CopyQ ended the writing before it was done"},
+    };
+    for (const auto& [client, message] : cases) {
+        const auto run = Run({"copyq", Out(), "--tab-prefix", "Broken"},
+                             {{"PATH", FakeCopyq("for a in \"$@\"; do case \"$a\" in */data.bin) " +
+                                                 client + ";; esac; done")}});
+        EXPECT_TRUE(run.exited && run.exitCode == 1) << Describe(run);
+        EXPECT_EQ(run.errors, "Import into CopyQ failed: " + message + "\n");
+    }
+}
+
 TEST_F(ImportTest, ItemsThatCopyQDoesNotKeepFailTheImportNamingTheTab) {
     {
         TestStore store(Store());
@@ -330,14 +354,55 @@ TEST_F(ImportTest, ItemsThatCopyQDoesNotKeepFailTheImportNamingTheTab) {
             store.AddFlavor(store.AddClipping(project, text), "public.utf8-plain-text", text);
     }
     ASSERT_EQ(Run({Store(), "-o", Out(), "-q"}).exitCode, 0);
-    // A CopyQ that answers every write but keeps nothing.
-    const auto run = Run({"copyq", Out(), "--tab-prefix", "Drop"},
-                         {{"PATH", FakeCopyq("for a in \"$@\"; do case \"$a\" in */data.bin) "
-                                             "echo '{\"size\":0}'; exit 0;; esac; done")}});
+    // A CopyQ that answers the writing but keeps nothing.
+    const auto run =
+        Run({"copyq", Out(), "--tab-prefix", "Drop"},
+            {{"PATH", FakeCopyq("for a in \"$@\"; do case \"$a\" in */data.bin) echo "
+                                "'{\"reversed\":false,\"sizes\":[0],\"counts\":[0]}'; exit 0;; "
+                                "esac; done")}});
     EXPECT_TRUE(run.exited && run.exitCode == 1) << Describe(run);
     EXPECT_EQ(run.errors,
               "Import into CopyQ failed: CopyQ did not keep every clipping: tab \"Drop/Lost\" "
               "holds 0 of the 2 items written\n");
+}
+
+TEST_F(ImportTest, ACtrlCStopsBetweenCallsAndLeavesNoCopyqClientRunning) {
+    {
+        TestStore store(Store());
+        const auto project = store.AddProject("Many");
+        for (int i = 0; i < 1000; ++i)
+            store.AddFlavor(store.AddClipping(project, std::to_string(i)), "public.utf8-plain-text",
+                            std::to_string(i));
+    }
+    ASSERT_EQ(Run({Store(), "-o", Out(), "-q"}).exitCode, 0);
+    // The client that writes says its pid, and takes a second to start: the stop comes while
+    // the first items are on their way.
+    const std::string pid = mRoot.Path() + "/writer.pid";
+    cli::ProgramOptions options;
+    options.arguments = {"copyq", Out(), "--tab-prefix", "Stop"};
+    options.home = Home();
+    options.environment = {
+        {"PATH", FakeCopyq("for a in \"$@\"; do case \"$a\" in */data.bin) echo $$ > \"" + pid +
+                           "\"; sleep 1;; esac; done")}};
+    cli::Program program(options);
+    ASSERT_TRUE(program.WaitUntil([&] { return fs::exists(pid) && fs::file_size(pid) > 0; }));
+    program.Signal(SIGINT);
+    const auto run = program.Wait();
+    EXPECT_TRUE(run.exited && run.exitCode == 130) << Describe(run);
+
+    // What the message says was imported is what CopyQ holds.
+    const auto held = sServer->Items("Stop/Many").size();
+    EXPECT_LT(held, 1000u);
+    EXPECT_TRUE(run.errors.ends_with("\nImport stopped: " + std::to_string(held) +
+                                     " of 1000 clippings imported\n"))
+        << run.errors;
+    std::ifstream file(pid);
+    int writer = 0;
+    file >> writer;
+    EXPECT_FALSE(fs::exists("/proc/" + std::to_string(writer) + "/cmdline") &&
+                 !ReadFile("/proc/" + std::to_string(writer) + "/cmdline").empty())
+        << "the copyq client still runs";
+    sServer->Copyq({"config", "maxitems", "200"});
 }
 
 }  // namespace
