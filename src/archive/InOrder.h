@@ -1,6 +1,9 @@
 #pragma once
 // Work on many items whose results are used in item order, as the index uses its clippings:
-// `produce` runs on worker threads, `consume` on the calling thread, one item after another.
+// `produce` runs on `workers` threads of its own and on the calling thread, `consume` on the
+// calling thread, one item after another. While its next result is not ready, the calling
+// thread produces a later item instead of waiting, so that `workers` may be one less than
+// the processors (and none at all on one).
 //
 // At most `ahead` results are made and not yet consumed, so memory stays bounded by that
 // many results whatever the count. What `produce` raises is raised again on the calling
@@ -8,7 +11,6 @@
 // both cases the workers finish the item in hand and stop. Stop signals stay blocked in the
 // workers (framework::StopSignalsBlocked), so they reach the calling thread as before.
 
-#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -37,28 +39,35 @@ void ProduceInOrder(std::size_t count, unsigned workers, std::size_t ahead,
     std::size_t claimed = 0, consumed = 0, waitingWorkers = 0;
     bool consumerWaiting = false, stopping = false;
 
+    const auto claimable = [&] {
+        return !stopping && claimed < count && claimed < consumed + ahead;
+    };
+    // Produces the next item unclaimed, with the lock held on entry and on return.
+    const auto produceNext = [&](std::unique_lock<std::mutex>& lock) {
+        const std::size_t item = claimed++;
+        lock.unlock();
+        Slot slot;
+        try {
+            slot.result.emplace(produce(item));
+        } catch (...) {
+            slot.error = std::current_exception();
+        }
+        lock.lock();
+        slots[item % ahead] = std::move(slot);
+        return item;
+    };
     // Each wake-up costs a system call or two; the window lets workers run well ahead, so
     // they are woken only once it is half empty, and the calling thread only for its item.
     const auto work = [&] {
+        std::unique_lock lock(mutex);
         for (;;) {
-            std::unique_lock lock(mutex);
-            while (!stopping && claimed < count && claimed == consumed + ahead) {
+            while (!stopping && claimed < count && !claimable()) {
                 ++waitingWorkers;
                 room.wait(lock);
                 --waitingWorkers;
             }
-            if (stopping || claimed == count) return;
-            const std::size_t item = claimed++;
-            lock.unlock();
-            Slot slot;
-            try {
-                slot.result.emplace(produce(item));
-            } catch (...) {
-                slot.error = std::current_exception();
-            }
-            lock.lock();
-            slots[item % ahead] = std::move(slot);
-            if (consumerWaiting && item == consumed) ready.notify_one();
+            if (!claimable()) return;
+            if (produceNext(lock) == consumed && consumerWaiting) ready.notify_one();
         }
     };
     // Joins the workers on every way out, after telling them to stop.
@@ -76,7 +85,7 @@ void ProduceInOrder(std::size_t count, unsigned workers, std::size_t ahead,
            }};
     {
         const framework::StopSignalsBlocked blocked;
-        for (unsigned i = 0; i < std::max(workers, 1u); ++i) pool.threads.emplace_back(work);
+        for (unsigned i = 0; i < workers; ++i) pool.threads.emplace_back(work);
     }
     while (consumed < count) {
         Slot slot;
@@ -84,6 +93,10 @@ void ProduceInOrder(std::size_t count, unsigned workers, std::size_t ahead,
             std::unique_lock lock(mutex);
             Slot& mine = slots[consumed % ahead];
             while (!mine.result && !mine.error) {
+                if (claimable()) {
+                    produceNext(lock);
+                    continue;
+                }
                 consumerWaiting = true;
                 ready.wait(lock);
                 consumerWaiting = false;

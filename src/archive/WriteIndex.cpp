@@ -313,8 +313,8 @@ std::string WriteThumbnail(const Thumbnail& thumbnail, std::size_t position,
 }
 
 // Reading is most of the work (folders, files, decoding images): it runs on a thread per
-// processor, at most a few.
-unsigned ReadingThreads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 4u); }
+// processor, at most a few, the writing thread among them.
+unsigned ReadingWorkers() { return std::clamp(std::thread::hardware_concurrency(), 1u, 4u) - 1; }
 
 framework::OpenFolder Open(const fs::path& folder) {
     return framework::OpenFolder(framework::FolderItem(folder.string()));
@@ -339,7 +339,7 @@ IndexSummary WriteIndex(const fs::path& folder) {
     Listings listings(rootFolder, filesFolder);
     const auto folders = ListClippingFolders(root, summary.skipped);
     ProduceInOrder<IndexedClipping>(
-        folders.size(), ReadingThreads(), kAhead,
+        folders.size(), ReadingWorkers(), kAhead,
         [&](std::size_t item) { return ReadClipping(root, folders[item]); },
         [&](IndexedClipping&& indexed) {
             if (!indexed.folder) {

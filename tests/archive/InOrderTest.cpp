@@ -18,7 +18,7 @@ void Uneven(std::size_t item) {
 }
 
 TEST(ProduceInOrder, ResultsComeInOrderAndNeverMoreThanTheWindowWaits) {
-    for (const unsigned workers : {1u, 3u}) {
+    for (const unsigned workers : {0u, 1u, 3u}) {
         constexpr std::size_t kAhead = 4;
         std::atomic<int> waiting = 0, mostWaiting = 0;
         std::vector<std::size_t> consumed;
