@@ -144,23 +144,36 @@ class SearchTest(PageCase):
         ("#q=onerror", [("Home", 1), (HOSTILE_PROJECT, 1)]),
         ("#q=%E0%A4%A", []),  # a broken escape is searched as typed, not an error
         ("#q=UNE", [("", 1)]),  # a plain word in a text beyond ASCII
+        ("#q=e.r", []),  # a word is searched as typed, never as a pattern ("EUR" is no match)
+        ("#q=eur%20(x", []),
     ]
 
-    def test_queries_from_the_fragment(self):
+    def assertFinds(self, expected):
         everything = sorted(map(key, self.clippings))
+        self.assertEqual(sorted(self.shown()), sorted(expected) if expected is not None else everything)
+        n = len(everything if expected is None else expected)
+        title = self.js("document.title")
+        if expected is not None:
+            self.assertTrue(title.startswith(f"{n} of 9 clippings"), title)
+        else:
+            self.assertEqual(title, "9 clippings")
+        notice = self.js("document.getElementById('notice').textContent")
+        self.assertEqual(notice, "" if n else "No clipping matches.")
+
+    def test_queries_from_the_fragment(self):
         self.open("#q=first")
         for fragment, expected in self.QUERIES:  # each differs from the one before
             with self.subTest(fragment=fragment):
                 self.set_hash(fragment)
-                self.assertEqual(sorted(self.shown()), sorted(expected) if expected is not None else everything)
-                n = len(everything if expected is None else expected)
-                title = self.js("document.title")
-                if expected is not None:
-                    self.assertTrue(title.startswith(f"{n} of 9 clippings"), title)
-                else:
-                    self.assertEqual(title, "9 clippings")
-                notice = self.js("document.getElementById('notice').textContent")
-                self.assertEqual(notice, "" if n else "No clipping matches.")
+                self.assertFinds(expected)
+        self.assertNoProblems()
+
+    def test_queries_as_the_first_search_of_the_page(self):
+        # The first search runs before the texts are folded, and searches them otherwise.
+        for fragment, expected in self.QUERIES:
+            with self.subTest(fragment=fragment):
+                self.open(fragment)
+                self.assertFinds(expected)
         self.assertNoProblems()
 
     def test_the_page_opens_with_the_fragments_search(self):
