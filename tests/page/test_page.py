@@ -121,6 +121,21 @@ class DumpDomTest(unittest.TestCase):
         self.assertTrue(all(h.startswith("./") for h in hrefs), hrefs)
         self.assertIn('href="./javascript%3Adocument.title%3D%22PWNED%22%3B.snipset/01.snipping/"', body)
 
+    def test_a_letter_with_a_combining_accent_is_not_the_plain_letter(self):
+        # Before the texts are folded, a plain word followed by a combining accent must not
+        # count as found: folded, "cafe" and the accent are "café".
+        with tempfile.TemporaryDirectory(prefix="page-test-") as folder:
+            page = fixture.write_export(folder, [
+                clipping("P", 1, None, None, None, "cafe\u0301 au lait"),
+                clipping("P", 2, None, None, None, "CAFE noir \u00e9"),
+            ]).as_uri()
+            for query, expected in [("cafe", [2]), ("caf%C3%A9", [1]), ("CAFE%20lait", []), ("au%20lait", [1])]:
+                with self.subTest(query=query):
+                    dom = browser.dump_dom(page + "#q=" + query)
+                    self.assertIn(f"<title>{len(expected)} of 2 clippings", dom)
+                    self.assertEqual([int(n) for n in re.findall(r'data-index="(\d+)"', dom)],
+                                     [n - 1 for n in expected])
+
 
 class SearchTest(PageCase):
     QUERIES = [
