@@ -66,32 +66,51 @@ void AppendJSONValue(std::string& out, const std::optional<std::string>& value) 
         out += "null";
 }
 
-// The clipping's JSON object up to the text's opening quote, and after its closing one.
-std::string JSONBeforeText(const Clipping& clipping, bool hasText) {
-    std::string out = "{\"project\":";
+// The clipping's fields up to its text, in one order for both forms it is written in: as an
+// object's members (`keyed`, clippings.jsonl) or as an array's items (the page's rows).
+void AppendFields(std::string& out, const Clipping& clipping, bool keyed) {
+    const auto key = [&](const char* name, bool first = false) {
+        if (!first) out += ',';
+        if (keyed) out += std::string("\"") + name + "\":";
+    };
+    key("project", true);
     AppendJSONString(out, Text(clipping.project));
-    out += ",\"number\":" + std::to_string(clipping.number) + ",\"name\":";
+    key("number");
+    out += std::to_string(clipping.number);
+    key("name");
     AppendJSONValue(out, clipping.name);
-    out += ",\"application\":";
+    key("application");
     AppendJSONValue(out, clipping.application);
-    out += ",\"date\":";
+    key("date");
     AppendJSONString(out, clipping.date);
-    out += ",\"folder\":";
+    key("folder");
     AppendJSONString(out, Text(clipping.folder.generic_string()));
-    out += ",\"files\":[";
+    key("files");
+    out += '[';
     for (std::size_t i = 0; i < clipping.files.size(); ++i) {
         const ClippingFile& file = clipping.files[i];
-        out += i ? ",{\"file\":" : "{\"file\":";
+        if (i) out += ',';
+        out += keyed ? '{' : '[';
+        key("file", true);
         AppendJSONString(out, Text(file.file));
-        out += ",\"uti\":";
+        key("uti");
         AppendJSONString(out, Text(file.uti));
-        out += ",\"type\":";
+        key("type");
         AppendJSONValue(out, file.type ? std::optional(Text(*file.type)) : std::nullopt);
-        out += ",\"encoding\":";
+        key("encoding");
         AppendJSONValue(out, file.encoding);
-        out += ",\"bytes\":" + std::to_string(file.bytes) + "}";
+        key("bytes");
+        out += std::to_string(file.bytes);
+        out += keyed ? '}' : ']';
     }
-    out += "],\"text\":";
+    out += ']';
+}
+
+// The clipping's JSON object up to the text's opening quote, and after its closing one.
+std::string JSONBeforeText(const Clipping& clipping, bool hasText) {
+    std::string out = "{";
+    AppendFields(out, clipping, true);
+    out += ",\"text\":";
     out += hasText ? "\"" : "null";
     return out;
 }
@@ -170,29 +189,8 @@ void AppendASCIIJSON(std::string& out, std::string_view json) {
 // texts in files of their own, let the page load many thousands of clippings quickly.
 std::string ScriptRow(const Clipping& clipping, const std::optional<std::string>& thumbnail) {
     std::string out = "[";
-    AppendJSONString(out, Text(clipping.project));
-    out += "," + std::to_string(clipping.number) + ",";
-    AppendJSONValue(out, clipping.name);
+    AppendFields(out, clipping, false);
     out += ",";
-    AppendJSONValue(out, clipping.application);
-    out += ",";
-    AppendJSONString(out, clipping.date);
-    out += ",";
-    AppendJSONString(out, Text(clipping.folder.generic_string()));
-    out += ",[";
-    for (std::size_t i = 0; i < clipping.files.size(); ++i) {
-        const ClippingFile& file = clipping.files[i];
-        out += i ? ",[" : "[";
-        AppendJSONString(out, Text(file.file));
-        out += ",";
-        AppendJSONString(out, Text(file.uti));
-        out += ",";
-        AppendJSONValue(out, file.type ? std::optional(Text(*file.type)) : std::nullopt);
-        out += ",";
-        AppendJSONValue(out, file.encoding);
-        out += "," + std::to_string(file.bytes) + "]";
-    }
-    out += "],";
     AppendJSONValue(out, thumbnail);
     out += "]";
     std::string ascii;
