@@ -26,6 +26,13 @@ using testing_support::TestStore;
 
 using Item = std::map<std::string, std::string>;
 
+// `count` clippings in `project`, each named and holding its number as plain text.
+void AddNumberedTexts(TestStore& store, long long project, int count) {
+    for (int i = 0; i < count; ++i)
+        store.AddFlavor(store.AddClipping(project, std::to_string(i)), "public.utf8-plain-text",
+                        std::to_string(i));
+}
+
 // A 2 x 1 grey image as a TIFF file: little-endian header, one IFD, then the two pixels.
 std::string TinyTIFF() {
     std::string tiff("II*\0\x08\0\0\0", 8);
@@ -236,10 +243,7 @@ TEST_F(ImportTest, ASecondImportReplacesThePrefixTabsAndNoOther) {
 TEST_F(ImportTest, MaxItemsIsRaisedForABigProjectAndNeverLowered) {
     {
         TestStore store(Store());
-        const auto project = store.AddProject("Big");
-        for (int i = 0; i < 7; ++i)
-            store.AddFlavor(store.AddClipping(project, std::to_string(i)), "public.utf8-plain-text",
-                            std::to_string(i));
+        AddNumberedTexts(store, store.AddProject("Big"), 7);
     }
     sServer->Copyq({"config", "maxitems", "5"});
     const auto run = Run({Store(), "-o", Out(), "--copyq", "--tab-prefix", "Limit"});
@@ -369,10 +373,7 @@ TEST_F(ImportTest, ItemsThatCopyQDoesNotKeepFailTheImportNamingTheTab) {
 TEST_F(ImportTest, ACtrlCStopsBetweenCallsAndLeavesNoCopyqClientRunning) {
     {
         TestStore store(Store());
-        const auto project = store.AddProject("Many");
-        for (int i = 0; i < 1000; ++i)
-            store.AddFlavor(store.AddClipping(project, std::to_string(i)), "public.utf8-plain-text",
-                            std::to_string(i));
+        AddNumberedTexts(store, store.AddProject("Many"), 1000);
     }
     ASSERT_EQ(Run({Store(), "-o", Out(), "-q"}).exitCode, 0);
     // The client that writes says its pid, and takes a second to start: the stop comes while
