@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 
 #include "archive/ExportFolder.h"
 #include "archive/Images.h"
@@ -58,6 +59,9 @@ void RemoveOldThumbnails(const fs::path& folder) {
 
 // Names from the file system may hold bytes that are not UTF-8; JSON and CSV take only UTF-8.
 std::string Text(std::string_view name) { return framework::SanitizeUTF8(name); }
+std::optional<std::string> OptionalText(const std::optional<std::string>& name) {
+    return name ? std::optional(Text(*name)) : std::nullopt;
+}
 
 void AppendJSONValue(std::string& out, const std::optional<std::string>& value) {
     if (value)
@@ -66,51 +70,32 @@ void AppendJSONValue(std::string& out, const std::optional<std::string>& value) 
         out += "null";
 }
 
-// The clipping's fields up to its text, in one order for both forms it is written in: as an
-// object's members (`keyed`, clippings.jsonl) or as an array's items (the page's rows).
-void AppendFields(std::string& out, const Clipping& clipping, bool keyed) {
-    const auto key = [&](const char* name, bool first = false) {
-        if (!first) out += ',';
-        if (keyed) out += std::string("\"") + name + "\":";
-    };
-    key("project", true);
-    AppendJSONString(out, Text(clipping.project));
-    key("number");
-    out += std::to_string(clipping.number);
-    key("name");
-    AppendJSONValue(out, clipping.name);
-    key("application");
-    AppendJSONValue(out, clipping.application);
-    key("date");
-    AppendJSONString(out, clipping.date);
-    key("folder");
-    AppendJSONString(out, Text(clipping.folder.generic_string()));
-    key("files");
-    out += '[';
-    for (std::size_t i = 0; i < clipping.files.size(); ++i) {
-        const ClippingFile& file = clipping.files[i];
-        if (i) out += ',';
-        out += keyed ? '{' : '[';
-        key("file", true);
-        AppendJSONString(out, Text(file.file));
-        key("uti");
-        AppendJSONString(out, Text(file.uti));
-        key("type");
-        AppendJSONValue(out, file.type ? std::optional(Text(*file.type)) : std::nullopt);
-        key("encoding");
-        AppendJSONValue(out, file.encoding);
-        key("bytes");
-        out += std::to_string(file.bytes);
-        out += keyed ? '}' : ']';
-    }
-    out += ']';
-}
-
 // The clipping's JSON object up to the text's opening quote, and after its closing one.
 std::string JSONBeforeText(const Clipping& clipping, bool hasText) {
-    std::string out = "{";
-    AppendFields(out, clipping, true);
-    out += ",\"text\":";
+    std::string out = "{\"project\":";
+    AppendJSONString(out, Text(clipping.project));
+    out += ",\"number\":" + std::to_string(clipping.number) + ",\"name\":";
+    AppendJSONValue(out, clipping.name);
+    out += ",\"application\":";
+    AppendJSONValue(out, clipping.application);
+    out += ",\"date\":";
+    AppendJSONString(out, clipping.date);
+    out += ",\"folder\":";
+    AppendJSONString(out, Text(clipping.folder.generic_string()));
+    out += ",\"files\":[";
+    for (std::size_t i = 0; i < clipping.files.size(); ++i) {
+        const ClippingFile& file = clipping.files[i];
+        out += i ? ",{\"file\":" : "{\"file\":";
+        AppendJSONString(out, Text(file.file));
+        out += ",\"uti\":";
+        AppendJSONString(out, Text(file.uti));
+        out += ",\"type\":";
+        AppendJSONValue(out, OptionalText(file.type));
+        out += ",\"encoding\":";
+        AppendJSONValue(out, file.encoding);
+        out += ",\"bytes\":" + std::to_string(file.bytes) + "}";
+    }
+    out += "],\"text\":";
     out += hasText ? "\"" : "null";
     return out;
 }
@@ -184,65 +169,136 @@ void AppendASCIIJSON(std::string& out, std::string_view json) {
     }
 }
 
-// The clipping in the page's data: a row [project, number, name, application, date, folder,
-// files, thumbnail], each file [file, uti, type, encoding, bytes]. Rows without keys, and the
-// texts in files of their own, let the page load many thousands of clippings quickly.
-std::string ScriptRow(const Clipping& clipping, const std::optional<std::string>& thumbnail) {
-    std::string out = "[";
-    AppendFields(out, clipping, false);
-    out += ",";
-    AppendJSONValue(out, thumbnail);
-    out += "]";
-    std::string ascii;
-    AppendASCIIJSON(ascii, out);
-    return ascii;
-}
+// One of the page's two halves of the clippings, every other one, which the browser compiles
+// side by side with the other: their rows in clippings-<k>.js and their whole texts, in the
+// same order, in texts-<k>.js.
+//
+// A row is [project, number, name, application, date, folder, thumbnail, and for each file
+// the first word of its name, its kind and its size]; the folder is named within its project
+// folder (the project's name and ".snipset"), and a kind is [the rest of the file's name, uti,
+// type, encoding], listed once in "fileKinds" after the rows. A data file's name is mostly
+// what every file of its flavor shares (" ('utf8', public.utf8-plain-text, UTF-8).txt"):
+// written once, it leaves the page a third of the data to read, and rows without keys load
+// much faster than objects.
+class PageHalf {
+public:
+    PageHalf(const framework::OpenFolder& files, int k)
+        : mRows(files, "clippings-" + std::to_string(k) + ".js"),
+          mTexts(files, "texts-" + std::to_string(k) + ".js") {
+        mRows.Append("window.pastelloIndex" + std::to_string(k) + " = {\"clippings\":[");
+        mTexts.Append("window.pastelloTexts" + std::to_string(k) + " = [");
+    }
+
+    // The clipping's row, and the start of its text: null without one, else an open string
+    // that AppendText continues and EndText closes.
+    void Add(const Clipping& clipping, const std::optional<std::string>& thumbnail, bool hasText) {
+        std::string row = "[";
+        AppendJSONString(row, Text(clipping.project));
+        row += "," + std::to_string(clipping.number) + ",";
+        AppendJSONValue(row, clipping.name);
+        row += ",";
+        AppendJSONValue(row, clipping.application);
+        row += ",";
+        AppendJSONString(row, clipping.date);
+        row += ",";
+        AppendJSONString(row, Text(clipping.folder.filename().string()));
+        row += ",";
+        AppendJSONValue(row, thumbnail);
+        for (const ClippingFile& file : clipping.files) {
+            const std::string name = Text(file.file);
+            const std::size_t space = std::min(name.find(' '), name.size());
+            row += ",";
+            AppendJSONString(row, std::string_view(name).substr(0, space));
+            row += "," + std::to_string(KindOf(std::string_view(name).substr(space), file)) + "," +
+                   std::to_string(file.bytes);
+        }
+        row += "]";
+        mAscii.clear();
+        AppendASCIIJSON(mAscii, row);
+        if (mCount++) {
+            mRows.Append(",");
+            mTexts.Append(",");
+        }
+        mRows.Append(mAscii);
+        mTexts.Append(hasText ? "\"" : "null");
+    }
+
+    // A piece of the text as JSON characters (AppendJSONCharacters).
+    void AppendText(std::string_view piece) {
+        mAscii.clear();
+        AppendASCIIJSON(mAscii, piece);
+        mTexts.Append(mAscii);
+    }
+    void EndText() { mTexts.Append("\""); }
+
+    void Finish(std::size_t skipped) {
+        mRows.Append("],\"fileKinds\":[" + mKindList + "],\"skipped\":" + std::to_string(skipped) +
+                     "};\n");
+        mTexts.Append("];\n");
+        mRows.Finish();
+        mTexts.Finish();
+    }
+
+private:
+    // The position of the file's kind in "fileKinds", listed there when new.
+    std::size_t KindOf(std::string_view rest, const ClippingFile& file) {
+        std::string kind = "[";
+        AppendJSONString(kind, rest);
+        kind += ",";
+        AppendJSONString(kind, Text(file.uti));
+        kind += ",";
+        AppendJSONValue(kind, OptionalText(file.type));
+        kind += ",";
+        AppendJSONValue(kind, file.encoding);
+        kind += "]";
+        const auto [known, added] = mKinds.try_emplace(kind, mKinds.size());
+        if (added) {
+            if (known->second) mKindList += ",";
+            AppendASCIIJSON(mKindList, kind);
+        }
+        return known->second;
+    }
+
+    IndexFile mRows, mTexts;
+    std::size_t mCount = 0;
+    std::unordered_map<std::string, std::size_t> mKinds;  // a kind's JSON -> its position
+    std::string mKindList;                                // the kinds' JSON, in order
+    std::string mAscii;                                   // reused for what is appended
+};
 
 // The files that list the clippings, written side by side one clipping at a time:
-// clippings.jsonl and clippings.csv, and for the page clippings.js (the rows) and the whole
-// texts, in turn in texts-1.js and texts-2.js, which the browser compiles side by side.
+// clippings.jsonl and clippings.csv, and the page's two halves.
 class Listings {
 public:
     Listings(const framework::OpenFolder& root, const framework::OpenFolder& files)
         : mJSONLines(root, "clippings.jsonl"),
           mCSV(root, "clippings.csv"),
-          mScript(files, "clippings.js"),
-          mTexts{IndexFile(files, "texts-1.js"), IndexFile(files, "texts-2.js")} {
+          mPage{PageHalf(files, 1), PageHalf(files, 2)} {
         mCSV.Append("project,number,name,application,date,folder,files,text,thumbnail\r\n");
-        mScript.Append("window.pastelloIndex = {\"clippings\":[");
-        for (std::size_t k = 0; k < mTexts.size(); ++k)
-            mTexts[k].Append("window.pastelloTexts" + std::to_string(k + 1) + " = [");
     }
 
     void Add(const Clipping& clipping, const std::optional<std::string>& text,
              const std::optional<std::string>& thumbnail) {
-        IndexFile& texts = mTexts[mCount % mTexts.size()];
-        if (mCount >= mTexts.size()) texts.Append(",");
-        if (mCount++) mScript.Append(",");
-        mScript.Append(ScriptRow(clipping, thumbnail));
+        PageHalf& page = mPage[mCount++ % mPage.size()];
+        page.Add(clipping, thumbnail, text.has_value());
         mJSONLines.Append(JSONBeforeText(clipping, text.has_value()));
         mCSV.Append(CSVBeforeText(clipping));
         if (text) {
             mCSV.Append("\"");
-            texts.Append("\"");
-            std::string piece, ascii;
+            std::string piece;
             for (std::string_view rest = *text; !rest.empty();) {
                 const std::size_t length = CharacterBoundary(rest, kTextPiece);
                 piece.clear();
                 AppendJSONCharacters(piece, rest.substr(0, length));
                 mJSONLines.Append(piece);
-                ascii.clear();
-                AppendASCIIJSON(ascii, piece);
-                texts.Append(ascii);
+                page.AppendText(piece);
                 piece.clear();
                 AppendCSVCharacters(piece, rest.substr(0, length));
                 mCSV.Append(piece);
                 rest.remove_prefix(length);
             }
             mCSV.Append("\"");
-            texts.Append("\"");
-        } else {
-            texts.Append("null");
+            page.EndText();
         }
         mJSONLines.Append(JSONAfterText(text.has_value(), thumbnail));
         mJSONLines.Append("\n");
@@ -250,17 +306,14 @@ public:
     }
 
     void Finish(std::size_t skipped) {
-        mScript.Append("],\"skipped\":" + std::to_string(skipped) + "};\n");
-        for (IndexFile& texts : mTexts) texts.Append("];\n");
         mJSONLines.Finish();
         mCSV.Finish();
-        mScript.Finish();
-        for (IndexFile& texts : mTexts) texts.Finish();
+        for (PageHalf& page : mPage) page.Finish(skipped);
     }
 
 private:
-    IndexFile mJSONLines, mCSV, mScript;
-    std::array<IndexFile, 2> mTexts;
+    IndexFile mJSONLines, mCSV;
+    std::array<PageHalf, 2> mPage;
     std::size_t mCount = 0;
 };
 

@@ -50,40 +50,47 @@ json ScriptValue(const fs::path& folder, const char* name, std::string_view star
     return json::parse(script.substr(start.size(), script.size() - start.size() - 2));
 }
 
-json ScriptIndex(const fs::path& folder) {
-    return ScriptValue(folder, "clippings.js", "window.pastelloIndex = ");
+// The two halves of the page's data: rows in clippings-<k>.js, texts in texts-<k>.js.
+json ScriptHalf(const fs::path& folder, int k) {
+    const std::string n = std::to_string(k);
+    return ScriptValue(folder, ("clippings-" + n + ".js").c_str(), "window.pastelloIndex" + n + " = ");
+}
+json ScriptTexts(const fs::path& folder, int k) {
+    const std::string n = std::to_string(k);
+    return ScriptValue(folder, ("texts-" + n + ".js").c_str(), "window.pastelloTexts" + n + " = ");
 }
 
-// The clippings as the page reads them, its rows (clippings.js) joined with their texts
-// (in turn from texts-1.js and texts-2.js), in the form of the JSON lines.
+// The clippings as the page reads them, every other one from each half, in the form of the
+// JSON lines: each row's folder within its project folder, its files by the first word of
+// their names and their kinds.
 json ScriptClippings(const fs::path& folder) {
-    const json rows = ScriptIndex(folder)["clippings"];
-    const json textFiles[] = {ScriptValue(folder, "texts-1.js", "window.pastelloTexts1 = "),
-                              ScriptValue(folder, "texts-2.js", "window.pastelloTexts2 = ")};
-    json texts = json::array();
-    for (std::size_t i = 0; i / 2 < textFiles[i % 2].size(); ++i)
-        texts.push_back(textFiles[i % 2][i / 2]);
-    EXPECT_EQ(rows.size(), texts.size());
+    const json halves[] = {ScriptHalf(folder, 1), ScriptHalf(folder, 2)};
+    const json texts[] = {ScriptTexts(folder, 1), ScriptTexts(folder, 2)};
     json clippings = json::array();
-    for (std::size_t i = 0; i < rows.size() && i < texts.size(); ++i) {
-        const json& row = rows[i];
+    for (std::size_t i = 0; i / 2 < halves[i % 2]["clippings"].size(); ++i) {
+        const json& row = halves[i % 2]["clippings"][i / 2];
+        const json& kinds = halves[i % 2]["fileKinds"];
         json files = json::array();
-        for (const json& file : row.at(6))
-            files.push_back({{"file", file.at(0)},
-                             {"uti", file.at(1)},
-                             {"type", file.at(2)},
-                             {"encoding", file.at(3)},
-                             {"bytes", file.at(4)}});
+        for (std::size_t k = 7; k < row.size(); k += 3) {
+            const json& kind = kinds.at(row.at(k + 1).get<std::size_t>());
+            files.push_back({{"file", row.at(k).get<std::string>() + kind.at(0).get<std::string>()},
+                             {"uti", kind.at(1)},
+                             {"type", kind.at(2)},
+                             {"encoding", kind.at(3)},
+                             {"bytes", row.at(k + 2)}});
+        }
         clippings.push_back({{"project", row.at(0)},
                              {"number", row.at(1)},
                              {"name", row.at(2)},
                              {"application", row.at(3)},
                              {"date", row.at(4)},
-                             {"folder", row.at(5)},
+                             {"folder", row.at(0).get<std::string>() + ".snipset/" +
+                                            row.at(5).get<std::string>()},
                              {"files", files},
-                             {"text", texts[i]},
-                             {"thumbnail", row.at(7)}});
+                             {"text", texts[i % 2].at(i / 2)},
+                             {"thumbnail", row.at(6)}});
     }
+    for (int k = 0; k < 2; ++k) EXPECT_EQ(halves[k]["clippings"].size(), texts[k].size());
     return clippings;
 }
 
@@ -154,9 +161,9 @@ TEST_F(WriteIndexTest, ListsEveryClippingInJSONLinesAndTheScript) {
     EXPECT_EQ(lines[3]["files"], json::array());
 
     EXPECT_EQ(ScriptClippings(root.Path()), json(lines));
-    EXPECT_EQ(ScriptIndex(root.Path())["skipped"], 0);
+    for (const int k : {1, 2}) EXPECT_EQ(ScriptHalf(root.Path(), k)["skipped"], 0);
     // Nothing in the scripts can close them or start markup, and no line ends inside a string.
-    for (const char* name : {"clippings.js", "texts-1.js", "texts-2.js"}) {
+    for (const char* name : {"clippings-1.js", "clippings-2.js", "texts-1.js", "texts-2.js"}) {
         const std::string script = ReadFile(fs::path(root.Path()) / "index-files" / name);
         for (const char* forbidden : {"<", ">", "&", "\r"})
             EXPECT_EQ(script.find(forbidden), std::string::npos) << name << " " << forbidden;
@@ -239,18 +246,18 @@ TEST_F(WriteIndexTest, ALinkInPlaceOfAnIndexFileIsNotFollowed) {
 TEST_F(WriteIndexTest, AFileThatCannotBeWrittenFailsNamingItAndLeavesNoPart) {
     WriteIndex(root.Path());
     const fs::path files = fs::path(root.Path()) / "index-files";
-    fs::remove(files / "clippings.js");
+    fs::remove(files / "clippings-1.js");
     FolderLock lock(files.string());
     if (!lock.Locked()) GTEST_SKIP() << "cannot lock a folder here";
     try {
         WriteIndex(root.Path());
         ADD_FAILURE() << "the index was written";
     } catch (const framework::IOException& error) {
-        EXPECT_NE(error.Message().find((files / "clippings.js").string()), std::string::npos)
+        EXPECT_NE(error.Message().find((files / "clippings-1.js").string()), std::string::npos)
             << error.Message();
     }
     // The files made before the failure are gone with it, not left half written.
-    EXPECT_FALSE(fs::exists(fs::path(root.Path()) / "clippings.jsonl"));
+    EXPECT_FALSE(fs::exists(fs::path(root.Path()) / "clippings-1.jsonl"));
     EXPECT_FALSE(fs::exists(fs::path(root.Path()) / "clippings.csv"));
 }
 

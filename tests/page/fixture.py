@@ -12,11 +12,11 @@ PAGE = pathlib.Path(__file__).resolve().parents[2] / "src/archive/page/index.htm
 # every other character beyond ASCII is escaped too (json.dumps does that).
 _ESCAPES = {"<": "\\u003c", ">": "\\u003e", "&": "\\u0026"}
 
-# A clipping's fields in the order of its row in clippings.js; the texts are in turn in
-# texts-1.js and texts-2.js.
-ROW = ("project", "number", "name", "application", "date", "folder", "files", "thumbnail")
-FILE = ("file", "uti", "type", "encoding", "bytes")
-TEXT_FILES = 2
+# A clipping's fields before its files, in the order of its row; every other clipping is in
+# clippings-1.js, the rest in clippings-2.js, and their texts in the same turn in texts-1.js
+# and texts-2.js.
+ROW = ("project", "number", "name", "application", "date", "folder", "thumbnail")
+HALVES = 2
 
 
 def script_json(value):
@@ -24,14 +24,30 @@ def script_json(value):
     return "".join(_ESCAPES.get(ch, ch) for ch in text)
 
 
+def row(c, kinds):
+    """The clipping's row: its folder within its project's folder, and each file as the first
+    word of its name, its kind (the rest of the name, uti, type, encoding) in `kinds`, and its
+    size."""
+    values = [c[k] for k in ROW]
+    values[ROW.index("folder")] = c["folder"].split("/", 1)[1]
+    for f in c["files"]:
+        word, space, rest = f["file"].partition(" ")
+        kind = [space + rest, f["uti"], f["type"], f["encoding"]]
+        if kind not in kinds:
+            kinds.append(kind)
+        values += [word, kinds.index(kind), f["bytes"]]
+    return values
+
+
 def index_scripts(clippings, skipped=0):
     """The files of index-files that hold the data, by name, as the index writes them."""
-    rows = [[[[f[k] for k in FILE] for f in c[k]] if k == "files" else c[k] for k in ROW]
-            for c in clippings]
-    scripts = {"clippings.js": "window.pastelloIndex = " +
-               script_json({"clippings": rows, "skipped": skipped}) + ";\n"}
-    for k in range(TEXT_FILES):
-        texts = [c["text"] for c in clippings[k::TEXT_FILES]]
+    scripts = {}
+    for k in range(HALVES):
+        half, kinds = clippings[k::HALVES], []
+        rows = [row(c, kinds) for c in half]
+        scripts[f"clippings-{k + 1}.js"] = f"window.pastelloIndex{k + 1} = " + script_json(
+            {"clippings": rows, "fileKinds": kinds, "skipped": skipped}) + ";\n"
+        texts = [c["text"] for c in half]
         scripts[f"texts-{k + 1}.js"] = f"window.pastelloTexts{k + 1} = " + script_json(texts) + ";\n"
     return scripts
 
@@ -46,15 +62,21 @@ def png(width, height, rgb):
             chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 
 
+TEXT_FLAVORS = (("utf8", "public.utf8-plain-text", "UTF-8", "utf-8"),
+                ("utxt", "public.utf16-plain-text", "UTF-16", "utf-16"),
+                ("ut16", "public.utf16-external-plain-text", "UTF-16LE", "utf-16-le"),
+                ("TEXT", "com.apple.traditional-mac-plain-text", "macintosh", "mac_roman"))
+
+
 def clipping(project, number, name=None, application=None, date="2019-03-04T10:20:30Z",
              text=None, image=False):
     """One element of the index, with the files an export would hold for it."""
     folder = f"{project}.snipset/{number:02d}" + (f' ("{name}")' if name else "") + ".snipping"
-    files = []
-    if text is not None:
-        files.append({"file": "01 ('utf8', public.utf8-plain-text, UTF-8).txt",
-                      "uti": "public.utf8-plain-text", "type": "utf8", "encoding": "UTF-8",
-                      "bytes": len(text.encode())})
+    # A text in the four forms an export writes for it, as the sample stores hold it.
+    files = [] if text is None else [
+        {"file": f"{n:02d} ('{kind}', {uti}, {encoding}).txt", "uti": uti, "type": kind,
+         "encoding": encoding, "bytes": len(text.encode(codec, "replace"))}
+        for n, (kind, uti, encoding, codec) in enumerate(TEXT_FLAVORS, 1)]
     if image:
         files.append({"file": f"{len(files) + 1:02d} ('TIFF', public.tiff).tiff",
                       "uti": "public.tiff", "type": "TIFF", "encoding": None, "bytes": 1234})
@@ -65,9 +87,9 @@ def clipping(project, number, name=None, application=None, date="2019-03-04T10:2
 
 def write_export(root, clippings, skipped=0, data=True, folders=True):
     """Writes the export folder `root` for `clippings` (made by clipping()): index.html, the
-    index data (none when `data` is False, or only clippings.js holding `data` when it is a
-    string), one
-    thumbnail per image clipping and, with `folders`, the clipping folders and their files."""
+    index data (none when `data` is False; when it is a dict, the files of index-files it
+    names, with their contents), one thumbnail per image clipping and, with `folders`, the
+    clipping folders and their files."""
     root = pathlib.Path(root)
     (root / "index-files/thumbnails").mkdir(parents=True, exist_ok=True)
     shutil.copyfile(PAGE, root / "index.html")
@@ -84,6 +106,7 @@ def write_export(root, clippings, skipped=0, data=True, folders=True):
     if data is True:
         for name, script in index_scripts(clippings, skipped).items():
             (root / "index-files" / name).write_text(script, encoding="ascii")
-    elif isinstance(data, str):
-        (root / "index-files/clippings.js").write_text(data, encoding="utf-8")
+    elif isinstance(data, dict):
+        for name, script in data.items():
+            (root / "index-files" / name).write_text(script, encoding="utf-8")
     return root / "index.html"

@@ -111,8 +111,8 @@ class DumpDomTest(unittest.TestCase):
         dom, body = self.body()
         self.assertIn("<title>9 clippings</title>", dom)
         self.assertNotIn("PWNED</title>", dom)
-        # Only the page's own four script elements and no image but the one thumbnail.
-        self.assertEqual(body.count("<script"), 4)
+        # Only the page's own five script elements and no image but the one thumbnail.
+        self.assertEqual(body.count("<script"), 5)
         self.assertEqual(len(re.findall(r"<img\b", body)), 1)
         self.assertIn("&lt;/script&gt;&lt;script&gt;document.title=\"PWNED\"&lt;/script&gt;", body)
         self.assertIn("&lt;img src=x onerror=\"document.title='PWNED'\"&gt;", body)
@@ -290,7 +290,12 @@ class ContentTest(PageCase):
                 self.js("document.querySelector('#list .name').click()")
                 self.assertTrue(self.js("document.getElementById('detail').open"))
                 self.assertEqual(self.js("document.querySelector('#detail pre').textContent"), text)
-        self.assertEqual(self.js("document.querySelectorAll('script').length"), 4)
+                files = self.js("""[...document.querySelectorAll('#detail tr')].slice(1)
+                    .map((tr) => [...tr.cells].map((td) => td.textContent))""")
+                self.assertEqual(files[1], ["02 ('utxt', public.utf16-plain-text, UTF-16).txt",
+                                            "public.utf16-plain-text \u2018utxt\u2019", "UTF-16",
+                                            f"{len(text.encode('utf-16')):,}"])
+        self.assertEqual(self.js("document.querySelectorAll('script').length"), 5)
         self.assertNoProblems()
 
 
@@ -330,18 +335,25 @@ class ManyClippingsTest(PageCase):
         self.assertNoProblems()
 
 
+def halves(first, second):
+    """The rows of the index as the two files that hold them, with the given contents."""
+    return {f"clippings-{k}.js": f"window.pastelloIndex{k} = {half};" for k, half in ((1, first), (2, second))}
+
+
 class MissingDataTest(unittest.TestCase):
     """The page explains itself when the index data is missing, empty or odd."""
 
+    EMPTY = '{"clippings":[],"fileKinds":[],"skipped":0}'
     CASES = [
-        # (clippings.js: None when missing, its content otherwise (the texts are then missing);
-        # title; notice starts with)
+        # (the files of index-files written: None for none, else their contents (the texts are
+        # then missing); title; notice starts with)
         (None, "0 clippings", "The index data"),
-        ("", "0 clippings", "The index data"),
-        ("window.pastelloIndex = {\"clippings\":[],\"skipped\":0};", "0 clippings", "This export holds no"),
-        ("window.pastelloIndex = {\"clippings\":[null, 7, {}, []],\"skipped\":2};", "1 clipping",
-         "The texts of the index"),
-        ("window.pastelloIndex = {\"clippings\":\"x\"};", "0 clippings", "This export holds no"),
+        ({"clippings-1.js": "", "clippings-2.js": ""}, "0 clippings", "The index data"),
+        ({"clippings-1.js": f"window.pastelloIndex1 = {EMPTY};"}, "0 clippings", "The index data"),
+        (halves(EMPTY, EMPTY), "0 clippings", "This export holds no"),
+        (halves('{"clippings":[null,{}],"fileKinds":[],"skipped":2}',
+                '{"clippings":[7,[]],"fileKinds":[]}'), "1 clipping", "The texts of the index"),
+        (halves('{"clippings":"x","fileKinds":[]}', EMPTY), "0 clippings", "The index data"),
     ]
 
     def test_missing_empty_and_odd_data(self):
