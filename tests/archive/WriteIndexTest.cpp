@@ -53,7 +53,8 @@ json ScriptValue(const fs::path& folder, const char* name, std::string_view star
 // The two halves of the page's data: rows in clippings-<k>.js, texts in texts-<k>.js.
 json ScriptHalf(const fs::path& folder, int k) {
     const std::string n = std::to_string(k);
-    return ScriptValue(folder, ("clippings-" + n + ".js").c_str(), "window.pastelloIndex" + n + " = ");
+    return ScriptValue(folder, ("clippings-" + n + ".js").c_str(),
+                       "window.pastelloIndex" + n + " = ");
 }
 json ScriptTexts(const fs::path& folder, int k) {
     const std::string n = std::to_string(k);
@@ -79,16 +80,16 @@ json ScriptClippings(const fs::path& folder) {
                              {"encoding", kind.at(3)},
                              {"bytes", row.at(k + 2)}});
         }
-        clippings.push_back({{"project", row.at(0)},
-                             {"number", row.at(1)},
-                             {"name", row.at(2)},
-                             {"application", row.at(3)},
-                             {"date", row.at(4)},
-                             {"folder", row.at(0).get<std::string>() + ".snipset/" +
-                                            row.at(5).get<std::string>()},
-                             {"files", files},
-                             {"text", texts[i % 2].at(i / 2)},
-                             {"thumbnail", row.at(6)}});
+        clippings.push_back(
+            {{"project", row.at(0)},
+             {"number", row.at(1)},
+             {"name", row.at(2)},
+             {"application", row.at(3)},
+             {"date", row.at(4)},
+             {"folder", row.at(0).get<std::string>() + ".snipset/" + row.at(5).get<std::string>()},
+             {"files", files},
+             {"text", texts[i % 2].at(i / 2)},
+             {"thumbnail", row.at(6)}});
     }
     for (int k = 0; k < 2; ++k) EXPECT_EQ(halves[k]["clippings"].size(), texts[k].size());
     return clippings;
