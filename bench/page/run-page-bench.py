@@ -2,9 +2,10 @@
 """The index page with many clippings in headless Chromium: how much longer it takes to load
 than an empty page, and how fast a search answers, measured in the page (bench/page/README.md).
 
-    bench/page/run-page-bench.py [--clippings N] [--runs N] [--work DIR]
+    bench/page/run-page-bench.py [--clippings N] [--runs N] [--work DIR] [--index FOLDER]
 """
 import argparse
+import json
 import pathlib
 import random
 import re
@@ -81,15 +82,22 @@ def main():
     parser.add_argument("--clippings", type=int, default=20000)
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--work", help="folder for the export (a temporary one by default)")
+    parser.add_argument("--index", metavar="FOLDER",
+                        help="measure the page of this export folder's index instead, as the program wrote it")
     args = parser.parse_args()
     work = tempfile.TemporaryDirectory(prefix="page-bench-") if not args.work else None
     root = pathlib.Path(args.work or work.name)
     root.mkdir(parents=True, exist_ok=True)
-    page, clippings = make_export(root, args.clippings)
-    data_mb = sum(f.stat().st_size for f in (root / "index-files").glob("*.js")) / 1e6
+    if args.index:
+        page = pathlib.Path(args.index).resolve() / "index.html"
+        with open(page.with_name("clippings.jsonl"), encoding="utf-8") as lines:
+            clippings = [json.loads(line) for line in lines]
+    else:
+        page, clippings = make_export(root, args.clippings)
+    data_mb = sum(f.stat().st_size for f in (page.parent / "index-files").glob("*.js")) / 1e6
     empty = root / "empty.html"
     empty.write_text("<!DOCTYPE html><title>empty</title>")
-    print(f"{len(clippings)} clippings, index data {data_mb:.1f} MB, in {root}")
+    print(f"{len(clippings)} clippings, index data {data_mb:.1f} MB, in {page.parent}")
     load = subprocess.run(["cat", "/proc/loadavg"], capture_output=True, text=True).stdout.split()[:3]
     print("load average before:", " ".join(load))
 
