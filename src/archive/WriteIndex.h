@@ -5,8 +5,10 @@
 //                                 number order
 //   clippings.csv                 the same clippings as RFC 4180 CSV with a header row
 //   index.html                    the page that browses and searches them (IndexPage.h)
-//   index-files/clippings.js      window.pastelloIndex = {"clippings":[...],"skipped":K};
-//                                 the same objects as clippings.jsonl, for the page
+//   index-files/clippings-<k>.js  window.pastelloIndex<k> = {"clippings":[...],
+//                                 "fileKinds":[...],"skipped":K}; for the page, every other
+//                                 clipping (k = 1, 2) as a row (WriteIndex.cpp, PageHalf)
+//   index-files/texts-<k>.js      window.pastelloTexts<k> = [...]; their whole texts
 //   index-files/thumbnails/<n>.png  a thumbnail of clipping n (0-based) with an image flavor
 //                                 (<n>.jpg when it is a JPEG)
 //
