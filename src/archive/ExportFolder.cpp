@@ -91,37 +91,51 @@ private:
     int mFd;
 };
 
-// The whole content of the regular file `name` in the folder `folder` (a descriptor, or
-// AT_FDCWD for a path), never through a link; nothing when it cannot be read. `size`, when
-// given, is what a listing found the file to hold and saves asking again; whatever the file
-// holds when it is read is what comes back. A file that is not a regular file by then gives
-// nothing or no more than that size, never a wait (the descriptor does not block).
-std::optional<std::string> ReadRegularFile(int folder, const char* name,
-                                           std::optional<std::uint64_t> size = std::nullopt) {
+// Appends the whole content of the regular file `name` in the folder `folder` (a descriptor,
+// or AT_FDCWD for a path) to `data`, never through a link; false, with `data` as it was, when
+// it cannot be read. `size`, when given, is what a listing found the file to hold and saves
+// asking again; whatever the file holds when it is read is what comes back. A file that is
+// not a regular file by then gives nothing or no more than that size, never a wait (the
+// descriptor does not block).
+bool AppendRegularFile(int folder, const char* name, std::optional<std::uint64_t> size,
+                       std::string& data) {
     const Descriptor file(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-    if (file.Get() < 0) return std::nullopt;
+    if (file.Get() < 0) return false;
     if (!size) {
         struct stat status {};
-        if (::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+        if (::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
         size = static_cast<std::uint64_t>(status.st_size);
     }
+    const std::size_t start = data.size();
+    const auto fail = [&] {
+        data.resize(start);
+        return false;
+    };
     // One byte more than expected, so that the first read that fills less shows the end.
-    std::string bytes(static_cast<std::size_t>(*size) + 1, '\0');
-    std::size_t done = 0;
+    data.resize(start + static_cast<std::size_t>(*size) + 1);
+    std::size_t done = start;
     for (;;) {
-        if (done == bytes.size()) {
+        if (done == data.size()) {
             // It grew: read on only from what is still a regular file, never an endless device.
             struct stat status {};
-            if (::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-            bytes.resize(bytes.size() * 2);
+            if (::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return fail();
+            data.resize(start + 2 * (data.size() - start));
         }
-        const ssize_t got = ::read(file.Get(), bytes.data() + done, bytes.size() - done);
+        const ssize_t got = ::read(file.Get(), data.data() + done, data.size() - done);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return std::nullopt;
+        if (got < 0) return fail();
         done += static_cast<std::size_t>(got);
-        if (got == 0 || done < bytes.size()) break;
+        if (got == 0 || done < data.size()) break;
     }
-    bytes.resize(done);
+    data.resize(done);
+    return true;
+}
+
+// AppendRegularFile's content on its own; nothing when it cannot be read.
+std::optional<std::string> ReadRegularFile(int folder, const char* name,
+                                           std::optional<std::uint64_t> size = std::nullopt) {
+    std::string bytes;
+    if (!AppendRegularFile(folder, name, size, bytes)) return std::nullopt;
     return bytes;
 }
 
@@ -370,6 +384,12 @@ std::vector<ProjectFolderSize> ProjectFolderSizes(const fs::path& root) {
     for (const auto& folder : ProjectFolders(root, skipped))
         sizes.push_back({ProjectName(folder), ClippingFolders(folder, skipped).size()});
     return sizes;
+}
+
+bool AppendClippingFile(const fs::path& root, const Clipping& clipping, const ClippingFile& file,
+                        std::string& data) {
+    return AppendRegularFile(AT_FDCWD, (root / clipping.folder / file.file).c_str(), file.bytes,
+                             data);
 }
 
 std::optional<std::string> PlainText(const fs::path& root, const Clipping& clipping) {

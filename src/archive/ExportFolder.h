@@ -101,6 +101,12 @@ struct ProjectFolderSize {
 // clipping folder, so it costs one listing per project. Raises what CheckExportFolder raises.
 std::vector<ProjectFolderSize> ProjectFolderSizes(const std::filesystem::path& root);
 
+// Appends the whole content of the clipping's file below `root` (a regular file, never read
+// through a link) to `data`, as OpenClipping::Read reads it; false, with `data` as it was,
+// when it cannot be read.
+bool AppendClippingFile(const std::filesystem::path& root, const Clipping& clipping,
+                        const ClippingFile& file, std::string& data);
+
 // The clipping's whole plain text as UTF-8: its UTF-8 plain-text file when it has one, else
 // its UTF-16 or Mac Roman text converted; nothing without plain text. Bytes that are not
 // valid UTF-8 read as U+FFFD.

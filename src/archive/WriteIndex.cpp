@@ -70,16 +70,29 @@ void AppendJSONValue(std::string& out, const std::optional<std::string>& value) 
         out += "null";
 }
 
+// The fields both forms of a clipping begin with, as an object's members (`keyed`,
+// clippings.jsonl) or as a row's items (the page): project, number, name, application, date.
+void AppendLeadingFields(std::string& out, const Clipping& clipping, bool keyed) {
+    const auto key = [&](const char* name, bool first = false) {
+        if (!first) out += ',';
+        if (keyed) out += std::string("\"") + name + "\":";
+    };
+    key("project", true);
+    AppendJSONString(out, Text(clipping.project));
+    key("number");
+    out += std::to_string(clipping.number);
+    key("name");
+    AppendJSONValue(out, clipping.name);
+    key("application");
+    AppendJSONValue(out, clipping.application);
+    key("date");
+    AppendJSONString(out, clipping.date);
+}
+
 // The clipping's JSON object up to the text's opening quote, and after its closing one.
 std::string JSONBeforeText(const Clipping& clipping, bool hasText) {
-    std::string out = "{\"project\":";
-    AppendJSONString(out, Text(clipping.project));
-    out += ",\"number\":" + std::to_string(clipping.number) + ",\"name\":";
-    AppendJSONValue(out, clipping.name);
-    out += ",\"application\":";
-    AppendJSONValue(out, clipping.application);
-    out += ",\"date\":";
-    AppendJSONString(out, clipping.date);
+    std::string out = "{";
+    AppendLeadingFields(out, clipping, true);
     out += ",\"folder\":";
     AppendJSONString(out, Text(clipping.folder.generic_string()));
     out += ",\"files\":[";
@@ -193,13 +206,7 @@ public:
     // that AppendText continues and EndText closes.
     void Add(const Clipping& clipping, const std::optional<std::string>& thumbnail, bool hasText) {
         std::string row = "[";
-        AppendJSONString(row, Text(clipping.project));
-        row += "," + std::to_string(clipping.number) + ",";
-        AppendJSONValue(row, clipping.name);
-        row += ",";
-        AppendJSONValue(row, clipping.application);
-        row += ",";
-        AppendJSONString(row, clipping.date);
+        AppendLeadingFields(row, clipping, false);
         row += ",";
         AppendJSONString(row, Text(clipping.folder.filename().string()));
         row += ",";

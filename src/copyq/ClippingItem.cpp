@@ -1,11 +1,6 @@
 #include "copyq/ClippingItem.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <map>
 #include <string_view>
 
@@ -17,33 +12,6 @@ namespace copyq {
 namespace {
 
 using framework::TextEncoding;
-
-// Appends the whole of the regular file `path` to `data`, never through a link.
-void AppendFile(const std::filesystem::path& path, std::string& data) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) throw framework::IOException("Can't read " + path.string());
-    struct stat status {};
-    const std::size_t start = data.size();
-    bool whole = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-    if (whole) {
-        data.resize(start + static_cast<std::size_t>(status.st_size));
-        std::size_t done = start;
-        while (done < data.size()) {
-            const ssize_t got = ::read(fd, data.data() + done, data.size() - done);
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) whole = false;
-            if (got <= 0) break;
-            done += static_cast<std::size_t>(got);
-        }
-        // A file that shrank while it was read gives what it held.
-        data.resize(done);
-    }
-    ::close(fd);
-    if (!whole) {
-        data.resize(start);
-        throw framework::IOException("Can't read " + path.string());
-    }
-}
 
 // The types that CopyQ and other Linux programs know a flavor by.
 const std::map<std::string, std::string>& KnownTypes() {
@@ -123,7 +91,8 @@ ClippingItemData ClippingItem(const std::filesystem::path& root, const archive::
     for (const auto& file : clipping.files) {
         const auto path = root / clipping.folder / file.file;
         const std::size_t start = data.size();
-        AppendFile(path, data);
+        if (!archive::AppendClippingFile(root, clipping, file, data))
+            throw framework::IOException("Can't read " + path.string());
         const std::size_t length = data.size() - start;
         if (IsPlainText(file.uti)) {
             if (text && Translation(*text, file.uti) == std::string_view(data).substr(start))
