@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -91,15 +92,30 @@ private:
     int mFd;
 };
 
+// Opens `name` in `folder` (a descriptor, or AT_FDCWD for a path) for reading, never through
+// a link, and without touching its access time where the file system lets this user: reading
+// an export leaves it as it was, and saves the file system a write for each file read. A file
+// of another owner refuses that, and is then opened as usual.
+int OpenToRead(int folder, const char* name, int flags) {
+    static std::atomic<bool> refused{false};
+    flags |= O_RDONLY | O_NOFOLLOW | O_CLOEXEC;
+    if (!refused.load(std::memory_order_relaxed)) {
+        const int fd = ::openat(folder, name, flags | O_NOATIME);
+        if (fd >= 0 || errno != EPERM) return fd;
+        refused.store(true, std::memory_order_relaxed);
+    }
+    return ::openat(folder, name, flags);
+}
+
 // Appends the whole content of the regular file `name` in the folder `folder` (a descriptor,
 // or AT_FDCWD for a path) to `data`, never through a link; false, with `data` as it was, when
-// it cannot be read. `size`, when given, is what a listing found the file to hold and saves
-// asking again; whatever the file holds when it is read is what comes back. A file that is
-// not a regular file by then gives nothing or no more than that size, never a wait (the
-// descriptor does not block).
+// it cannot be read. `size`, when given, is what the file is expected to hold (what a listing
+// found, or a likely size) and saves asking; whatever the file holds when it is read is what
+// comes back. A file that is not a regular file by then gives nothing or no more than that
+// size, never a wait (the descriptor does not block).
 bool AppendRegularFile(int folder, const char* name, std::optional<std::uint64_t> size,
                        std::string& data) {
-    const Descriptor file(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    const Descriptor file(OpenToRead(folder, name, O_NONBLOCK));
     if (file.Get() < 0) return false;
     if (!size) {
         struct stat status {};
@@ -149,7 +165,10 @@ std::optional<std::string> StringMember(const nlohmann::json& object, const char
 // Name and application from the clipping's properties.json; both stay null when it is
 // missing or not the JSON object the export writes.
 void ReadProperties(int folder, Clipping& clipping) {
-    const auto text = ReadRegularFile(folder, "properties.json");
+    // The export writes a hundred bytes or so: reading what there is costs no question of
+    // its size.
+    constexpr std::uint64_t kLikelySize = 4096;
+    const auto text = ReadRegularFile(folder, "properties.json", kLikelySize);
     if (!text) return;
     const auto properties = nlohmann::json::parse(*text, nullptr, false);
     if (properties.is_discarded()) return;
@@ -313,20 +332,43 @@ void CheckExportFolder(const fs::path& root) {
     ProjectFolders(root, skipped);
 }
 
+std::vector<std::string> ProjectFolderNames(const fs::path& root, std::size_t& skipped) {
+    std::vector<std::string> names;
+    for (const auto& folder : ProjectFolders(root, skipped))
+        names.push_back(folder.filename().string());
+    return names;
+}
+
+std::vector<ClippingFolder> ProjectClippingFolders(const fs::path& root,
+                                                   const std::string& projectFolder,
+                                                   std::size_t& skipped) {
+    std::vector<ClippingFolder> folders;
+    const fs::path folder = root / projectFolder;
+    std::error_code error;
+    if (!projectFolder.ends_with(kProjectSuffix) || projectFolder.size() == kProjectSuffix.size() ||
+        fs::path(projectFolder).has_parent_path() ||
+        !fs::is_directory(fs::symlink_status(folder, error))) {
+        ++skipped;
+        return folders;
+    }
+    const std::string project = ProjectName(folder);
+    for (const auto& [number, entry] : ClippingFolders(folder, skipped))
+        folders.push_back({project, number, fs::path(projectFolder) / entry.path().filename()});
+    return folders;
+}
+
 std::vector<ClippingFolder> ListClippingFolders(const fs::path& root, std::size_t& skipped) {
     std::vector<ClippingFolder> folders;
-    for (const auto& folder : ProjectFolders(root, skipped)) {
-        const std::string project = ProjectName(folder);
-        for (const auto& [number, entry] : ClippingFolders(folder, skipped))
-            folders.push_back(
-                {project, number, fs::path(folder.filename()) / entry.path().filename()});
+    for (const auto& project : ProjectFolderNames(root, skipped)) {
+        auto more = ProjectClippingFolders(root, project, skipped);
+        folders.insert(folders.end(), std::make_move_iterator(more.begin()),
+                       std::make_move_iterator(more.end()));
     }
     return folders;
 }
 
 std::optional<OpenClipping> OpenClipping::Open(const fs::path& root, const ClippingFolder& folder) {
-    const int fd =
-        ::open((root / folder.folder).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = OpenToRead(AT_FDCWD, (root / folder.folder).c_str(), O_DIRECTORY);
     if (fd < 0) return std::nullopt;
     // Owns the descriptor from here on, whatever happens.
     OpenClipping open(Clipping{}, fd);
@@ -342,7 +384,7 @@ std::optional<OpenClipping> OpenClipping::Open(const fs::path& root, const Clipp
     clipping.folder = folder.folder;
     clipping.date = *date;
     for (const auto& name : *names) {
-        // Reading it checks it is a regular file.
+        // Read for its fields (AppendRegularFile says what a file that is not regular gives).
         if (name == "properties.json") {
             ReadProperties(fd, clipping);
             continue;

@@ -47,9 +47,21 @@ struct ClippingFolder {
     std::filesystem::path folder;  // relative to the export root
 };
 
-// The clipping folders of the export in ForEachClipping's order, read by name alone; `skipped`
-// counts the entries (and unlistable project folders) that are no clipping folder. Raises
-// what CheckExportFolder raises.
+// The names of the export's project folders in ForEachClipping's order; `skipped` counts the
+// entries named like one that are no folder of their own. Raises what CheckExportFolder
+// raises.
+std::vector<std::string> ProjectFolderNames(const std::filesystem::path& root,
+                                            std::size_t& skipped);
+
+// The clipping folders of the project folder `projectFolder` (a name in `root`) in
+// ForEachClipping's order, read by name alone; `skipped` counts the entries that are no
+// clipping folder, or the project folder itself when it is no folder or cannot be listed.
+std::vector<ClippingFolder> ProjectClippingFolders(const std::filesystem::path& root,
+                                                   const std::string& projectFolder,
+                                                   std::size_t& skipped);
+
+// The clipping folders of the whole export in ForEachClipping's order, as the two above give
+// them. Raises what CheckExportFolder raises.
 std::vector<ClippingFolder> ListClippingFolders(const std::filesystem::path& root,
                                                 std::size_t& skipped);
 

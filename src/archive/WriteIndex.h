@@ -7,21 +7,28 @@
 //   index.html                    the page that browses and searches them (IndexPage.h)
 //   index-files/clippings-<k>.js  window.pastelloIndex<k> = {"clippings":[...],
 //                                 "fileKinds":[...],"skipped":K}; for the page, every other
-//                                 clipping (k = 1, 2) as a row (WriteIndex.cpp, PageHalf)
+//                                 clipping (k = 1, 2) as a row (IndexListings.cpp)
 //   index-files/texts-<k>.js      window.pastelloTexts<k> = [...]; their whole texts
-//   index-files/thumbnails/<n>.png  a thumbnail of clipping n (0-based) with an image flavor
-//                                 (<n>.jpg when it is a JPEG)
+//   index-files/thumbnails/<p>-<n>.png  a thumbnail of the clipping n (0-based) of the p-th
+//                                 project indexed, when it has an image flavor (.jpg when it
+//                                 is a JPEG)
 //
 // Each object has "project", "number", "name", "application", "date", "folder", "files"
 // (objects with "file", "uti", "type", "encoding", "bytes"), "text" and "thumbnail"; null
 // where there is nothing. Paths are relative to the folder, with "/" between components.
 // Everything but the folder's own index is only read, and nothing is written outside it.
-// Clipping folders are read (and images decoded) on a few threads, a bounded number of
-// clippings ahead of the one being written; a clipping whose files are large is read only
-// when its turn comes, so that memory holds at most one of them.
+//
+// A project is indexed as a whole: its clipping folders are read (and images decoded) on a
+// few threads, a bounded number of clippings ahead of the one being listed; a clipping whose
+// files are large is read only when its turn comes, so that memory holds at most one of them.
+// The projects' listings go into scratch parts (IndexListings.h), joined in project order at
+// the end. So an export can have each project indexed as soon as it has written it, while it
+// writes the next, and the index is then mostly done when the export is.
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
+#include <string>
 
 namespace archive {
 
@@ -31,9 +38,32 @@ struct IndexSummary {
     std::size_t thumbnails = 0;  // image clippings whose image decoded
 };
 
-// Writes (or rewrites) the index of the export folder `root`. Raises framework::IOException,
-// naming the path and the reason, when `root` holds no export or a file cannot be written;
-// a file of the index that was not written whole is removed.
+// The index of one export folder, being written.
+class IndexWriter {
+public:
+    // For the export folder `folder`, which must exist. Nothing is written before a project
+    // is indexed. Raises framework::IOException when the folder cannot be resolved.
+    explicit IndexWriter(const std::filesystem::path& folder);
+    // Stops indexing, when it is still going on, and drops what was not joined.
+    ~IndexWriter();
+    IndexWriter(const IndexWriter&) = delete;
+    IndexWriter& operator=(const IndexWriter&) = delete;
+
+    // Indexes the project folder named `projectFolder` on a thread of its own, while the
+    // caller goes on: for a project folder that is complete and stays as it is.
+    void IndexMeanwhile(std::string projectFolder);
+    // Indexes the project folders not indexed meanwhile, and writes the index's files. Raises
+    // framework::IOException, naming the path and the reason, when the folder holds no
+    // export or a file cannot be written; a file of the index that was not written whole is
+    // removed.
+    IndexSummary Finish();
+
+private:
+    class Work;
+    std::unique_ptr<Work> mWork;
+};
+
+// Writes (or rewrites) the index of the export folder `root`, as IndexWriter(root).Finish().
 IndexSummary WriteIndex(const std::filesystem::path& root);
 
 }  // namespace archive

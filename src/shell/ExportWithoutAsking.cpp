@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <system_error>
 
 #include "platform/framework/UserInterface.h"
@@ -77,7 +78,17 @@ void ExportWithoutAsking(const CommandLine& commandLine) {
     const auto destination = OutputFolder(*commandLine.output, msg);
     if (!destination) return Fail(msg);
 
-    const ExportOutcome outcome = WatchedExport(db, destination, msg, !commandLine.quiet);
+    // The index follows the export: each project is indexed as soon as it is written, while
+    // the export writes the next, and what is left is done once the export has ended. A
+    // failed or stopped export drops it.
+    std::optional<archive::IndexWriter> index;
+    ProjectFolderWritten indexProject;
+    if (commandLine.index) {
+        index.emplace(destination->NativePath());
+        indexProject = [&index](const std::string& folder) { index->IndexMeanwhile(folder); };
+    }
+    const ExportOutcome outcome =
+        WatchedExport(db, destination, msg, !commandLine.quiet, indexProject);
     if (outcome.stopped) return Fail(outcome.StoppedMessage(), kStoppedExitCode);
     if (!outcome.exported) {
         // The window shows the same details as the message box's informative text.
@@ -99,7 +110,7 @@ void ExportWithoutAsking(const CommandLine& commandLine) {
     }
     int exitCode = 0;
     if (commandLine.index)
-        exitCode = IndexExportFolder(destination->NativePath(), commandLine.quiet);
+        exitCode = IndexExportFolder(*index, destination->NativePath(), commandLine.quiet);
     if (exitCode == 0 && commandLine.copyq)
         exitCode = ImportExport(destination->NativePath(), commandLine);
     framework::Quit(exitCode);

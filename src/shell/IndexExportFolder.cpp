@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <iostream>
 
-#include "archive/WriteIndex.h"
 #include "platform/framework/RuntimeException.h"
 #include "platform/framework/UserInterface.h"
 
@@ -17,8 +16,13 @@ std::string Count(std::size_t number, const std::string& noun) {
 }  // namespace
 
 int IndexExportFolder(const std::string& folder, bool quiet) {
+    archive::IndexWriter index(folder);
+    return IndexExportFolder(index, folder, quiet);
+}
+
+int IndexExportFolder(archive::IndexWriter& index, const std::string& folder, bool quiet) {
     try {
-        const auto summary = archive::WriteIndex(folder);
+        const auto summary = index.Finish();
         if (!quiet) {
             std::cout << "Indexed " << Count(summary.clippings, "clipping") << " ("
                       << Count(summary.thumbnails, "thumbnail") << ")";

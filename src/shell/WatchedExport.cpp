@@ -26,9 +26,11 @@ constexpr const char* kStopping = "Stopping after the clipping being written..."
 
 class Watch : public ExportObserver {
 public:
-    Watch(ExportOutcome& outcome, bool showProgress, PastelloDB& db)
+    Watch(ExportOutcome& outcome, bool showProgress, PastelloDB& db,
+          const ProjectFolderWritten& projectWritten)
         : mOutcome(outcome),
           mShowProgress(showProgress),
+          mProjectWritten(projectWritten),
           mUI(framework::CurrentUserInterface()),
           mListener(
               std::in_place, [this] { SayStopping(); }, [&db] { db.InterruptStatements(); }) {}
@@ -53,6 +55,10 @@ public:
         return mOutcome.stopped;
     }
 
+    void ProjectWritten(const std::string& folder) override {
+        if (mProjectWritten) mProjectWritten(folder);
+    }
+
     // A walk that a stop ended where it was, not between two clippings, ends with a
     // failure: that too is a stopped export.
     void ExportEnded() {
@@ -68,6 +74,7 @@ private:
     framework::StopOnSignal mStopScope;
     ExportOutcome& mOutcome;
     bool mShowProgress;
+    const ProjectFolderWritten& mProjectWritten;
     framework::UserInterface& mUI;
     std::atomic<bool> mSaidStopping{false};
     std::optional<framework::StopListener> mListener;
@@ -90,11 +97,12 @@ std::string ExportOutcome::StoppedMessage() const {
 }
 
 ExportOutcome WatchedExport(PastelloDB& db, framework::Ref<framework::FolderItem> destination,
-                            std::string& msg, bool showProgress) {
+                            std::string& msg, bool showProgress,
+                            const ProjectFolderWritten& projectWritten) {
     ExportOutcome outcome;
     framework::ClearFileSystemFailure();
     {
-        Watch watch(outcome, showProgress, db);
+        Watch watch(outcome, showProgress, db, projectWritten);
         db.SetExportObserver(&watch);
         outcome.exported = db.ExportTo(destination, msg);
         db.SetExportObserver(nullptr);

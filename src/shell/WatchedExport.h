@@ -5,6 +5,7 @@
 // clipping it is writing, and the flow reports how far it got.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/framework/FolderItem.h"
@@ -33,7 +34,12 @@ struct ExportOutcome {
 // "1 clipping", "2 clippings".
 std::string Counted(std::int64_t number, const std::string& noun);
 
-// Calls db.ExportTo(destination, msg), with progress unless `showProgress` is false. The
-// progress display has ended when it returns.
+// The name of a project folder that the export has written whole (ExportObserver).
+using ProjectFolderWritten = std::function<void(const std::string& folder)>;
+
+// Calls db.ExportTo(destination, msg), with progress unless `showProgress` is false, and
+// `projectWritten`, when given, for each project folder written. The progress display has
+// ended when it returns.
 ExportOutcome WatchedExport(PastelloDB& db, framework::Ref<framework::FolderItem> destination,
-                            std::string& msg, bool showProgress = true);
+                            std::string& msg, bool showProgress = true,
+                            const ProjectFolderWritten& projectWritten = {});

@@ -1,9 +1,10 @@
 #pragma once
 // What an export tells the one who started it, and how that one stops it. The walk calls
 // the observer on its own thread: once before the first project, once as each project
-// begins and once after each clipping is complete. It asks whether to stop before each
-// project and each clipping, so that a stop never leaves a clipping folder half written and
-// never removes an earlier run's project folder that it would not then write again.
+// begins and once after each clipping is complete; it also tells of each project folder
+// written whole. It asks whether to stop before each project and each clipping, so
+// that a stop never leaves a clipping folder half written and never removes an earlier
+// run's project folder that it would not then write again.
 //
 // A user interface answers from what it has: a terminal from the stop signals, a window
 // from its Cancel button (processing its events while it is asked). Reports come as often
@@ -28,4 +29,7 @@ public:
     virtual void ExportProgressed(const ExportProgress& progress) = 0;
     // True ends the walk at the point of the call.
     virtual bool StopRequested() = 0;
+    // The project folder named `folder` is written whole, and this export leaves it as it
+    // is: called before the next project begins, and after the last once all is written.
+    virtual void ProjectWritten(const std::string& /*folder*/) {}
 };

@@ -28,11 +28,18 @@ bool ExportReport::Stop(std::string& msg) {
     return true;
 }
 
-void ExportReport::ProjectStarted(const std::string& name) {
+void ExportReport::ProjectStarted(const std::string& name, const std::string& folder) {
     if (!mObserver) return;
+    mProjectFolder = folder;
     ++mProgress.projectsDone;
     mProgress.project = name;
     Report(writer::ChildFilesWritten());
+}
+
+void ExportReport::ProjectWritten() {
+    if (!mObserver || mProjectFolder.empty()) return;
+    mObserver->ProjectWritten(mProjectFolder);
+    mProjectFolder.clear();
 }
 
 void ExportReport::ClippingsWritten(writer::FileWork& work) {

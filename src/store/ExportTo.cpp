@@ -90,7 +90,9 @@ bool PastelloDB::ExportTo(Ref<FolderItem> destination, std::string& msg) {
             while (!projects->AtEnd()) {
                 // Projects are few: each starts with nothing queued, so that the existing
                 // folder and the new one are seen as they are.
-                if (!settle() || report.Stop(msg)) return false;
+                if (!settle()) return false;
+                report.ProjectWritten();
+                if (report.Stop(msg)) return false;
                 const std::int64_t projectKey = StoreKey(*projects->Field("Z_PK"));
                 const std::string projectName = projects->Field("ZNAME")->StringValue();
                 const std::string legalName = MakeFileNameLegal(projectName);
@@ -107,7 +109,7 @@ bool PastelloDB::ExportTo(Ref<FolderItem> destination, std::string& msg) {
                 }
                 written.insert(projectFolder->Name());
                 currentProject = projectFolder;
-                report.ProjectStarted(projectName);
+                report.ProjectStarted(projectName, projectFolder->Name());
 
                 auto clippings = mClippings->Select(projectKey);
                 int number = 0;
@@ -148,6 +150,7 @@ bool PastelloDB::ExportTo(Ref<FolderItem> destination, std::string& msg) {
             return false;
         }
         if (!settle()) return false;
+        report.ProjectWritten();
         msg.clear();
         return true;
     } catch (const framework::RuntimeException&) {

@@ -210,14 +210,15 @@ print("ok")
 TEST_F(WriteIndexTest, RewritingReplacesTheIndexAndOnlyItsOwnThumbnails) {
     WriteIndex(root.Path());
     const fs::path thumbnails = fs::path(root.Path()) / "index-files" / "thumbnails";
-    WriteFile((thumbnails / "7.png").string(), "an old thumbnail");
+    for (const char* old : {"7.png", "3-12.jpg"}) WriteFile((thumbnails / old).string(), "old");
     WriteFile((thumbnails / "mine.png").string(), "not the index's");
     WriteFile(root.Path() + "/clippings.jsonl",
               "old\nlonger than the new one\n" + std::string(9999, 'x'));
 
     WriteIndex(root.Path());
     EXPECT_FALSE(fs::exists(thumbnails / "7.png"));
-    EXPECT_TRUE(fs::exists(thumbnails / "1.jpg"));  // the TIFF, opaque
+    EXPECT_FALSE(fs::exists(thumbnails / "3-12.jpg"));
+    EXPECT_TRUE(fs::exists(thumbnails / "0-1.jpg"));  // the TIFF, opaque
     EXPECT_TRUE(fs::exists(thumbnails / "mine.png"));
     EXPECT_EQ(JSONLines(fs::path(root.Path()) / "clippings.jsonl").size(), 4u);
 }
@@ -248,8 +249,7 @@ TEST_F(WriteIndexTest, AFileThatCannotBeWrittenFailsNamingItAndLeavesNoPart) {
     WriteIndex(root.Path());
     const fs::path files = fs::path(root.Path()) / "index-files";
     fs::remove(files / "clippings-1.js");
-    FolderLock lock(files.string());
-    if (!lock.Locked()) GTEST_SKIP() << "cannot lock a folder here";
+    fs::create_directory(files / "clippings-1.js");
     try {
         WriteIndex(root.Path());
         ADD_FAILURE() << "the index was written";
@@ -257,9 +257,28 @@ TEST_F(WriteIndexTest, AFileThatCannotBeWrittenFailsNamingItAndLeavesNoPart) {
         EXPECT_NE(error.Message().find((files / "clippings-1.js").string()), std::string::npos)
             << error.Message();
     }
-    // The files made before the failure are gone with it, not left half written.
-    EXPECT_FALSE(fs::exists(fs::path(root.Path()) / "clippings-1.jsonl"));
+    // The files made before the failure are gone with it, not left half written, and the
+    // scratch files had no name to leave; the earlier index's other files are as they were.
+    EXPECT_FALSE(fs::exists(fs::path(root.Path()) / "clippings.jsonl"));
     EXPECT_FALSE(fs::exists(fs::path(root.Path()) / "clippings.csv"));
+    EXPECT_EQ(ListTree(files.string()),
+              "clippings-1.js/\nclippings-2.js\ntexts-1.js\ntexts-2.js\nthumbnails/\n"
+              "thumbnails/0-1.jpg\n");
+}
+
+// A folder of the index in which nothing can be made fails before anything is written.
+TEST_F(WriteIndexTest, AnIndexFolderThatTakesNoFileFailsNamingIt) {
+    WriteIndex(root.Path());
+    const fs::path files = fs::path(root.Path()) / "index-files";
+    FolderLock lock(files.string());
+    if (!lock.Locked()) GTEST_SKIP() << "cannot lock a folder here";
+    try {
+        WriteIndex(root.Path());
+        ADD_FAILURE() << "the index was written";
+    } catch (const framework::IOException& error) {
+        EXPECT_NE(error.Message().find(files.string()), std::string::npos) << error.Message();
+    }
+    EXPECT_EQ(JSONLines(fs::path(root.Path()) / "clippings.jsonl").size(), 4u);
 }
 
 // A long text goes out in pieces; characters that straddle a piece's end stay whole.
@@ -276,6 +295,80 @@ TEST(WriteIndex, ALongTextIsWrittenWholeAcrossItsPieces) {
     EXPECT_EQ(ScriptClippings(root.Path()).at(0)["text"], text);
     const std::string script = ReadFile(fs::path(root.Path()) / "index-files" / "texts-1.js");
     EXPECT_EQ(script.find('<'), std::string::npos);
+}
+
+// An export folder made by hand: `projects` folders of numbered clippings holding their own
+// name ("A1") as text.
+void MakeExport(const std::string& root, const std::vector<std::pair<std::string, int>>& projects) {
+    for (const auto& [project, count] : projects)
+        for (int n = 1; n <= count; ++n) {
+            const std::string folder =
+                root + "/" + project + ".snipset/0" + std::to_string(n) + ".snipping";
+            fs::create_directories(folder);
+            WriteFile(folder + "/01 ('utf8', public.utf8-plain-text, UTF-8).txt",
+                      project + std::to_string(n));
+        }
+}
+
+std::vector<std::string> Texts(const std::vector<json>& lines) {
+    std::vector<std::string> texts;
+    for (const json& line : lines) texts.push_back(line["text"]);
+    return texts;
+}
+
+// Projects indexed meanwhile, in whatever order, and those left for the end join in project
+// order; the page's halves still take every other clipping, across projects of odd size.
+TEST(WriteIndex, ProjectsIndexedMeanwhileJoinInProjectOrder) {
+    TempFolder root;
+    MakeExport(root.Path(), {{"A", 1}, {"B", 3}, {"C", 2}, {"D", 1}});
+    WriteFile(root.Path() + "/B.snipset/02.snipping/02 ('PNGf', public.png).png",
+              ImageBytes(20, 10, "png"));
+    archive::IndexWriter index(root.Path());
+    for (const char* project : {"C.snipset", "B.snipset", "gone.snipset", "../A.snipset"})
+        index.IndexMeanwhile(project);
+    const auto summary = index.Finish();
+    EXPECT_EQ(summary.clippings, 7u);
+    EXPECT_EQ(summary.thumbnails, 1u);
+    EXPECT_EQ(summary.skipped, 0u);
+
+    const auto lines = JSONLines(fs::path(root.Path()) / "clippings.jsonl");
+    EXPECT_EQ(Texts(lines), (std::vector<std::string>{"A1", "B1", "B2", "B3", "C1", "C2", "D1"}));
+    EXPECT_EQ(ScriptClippings(root.Path()), json(lines));
+    ASSERT_TRUE(lines.at(2)["thumbnail"].is_string());
+    EXPECT_TRUE(fs::is_regular_file(root.Path() + "/" + lines[2]["thumbnail"].get<std::string>()));
+    EXPECT_EQ(ListTree(root.Path() + "/index-files", 1),
+              "clippings-1.js\nclippings-2.js\ntexts-1.js\ntexts-2.js\nthumbnails/\n");
+}
+
+// A writer dropped while it indexes meanwhile stops, and leaves no listing of its own.
+TEST(WriteIndex, AWriterDroppedMeanwhileLeavesNoListing) {
+    TempFolder root;
+    MakeExport(root.Path(), {{"A", 40}, {"B", 40}});
+    {
+        archive::IndexWriter index(root.Path());
+        index.IndexMeanwhile("A.snipset");
+        index.IndexMeanwhile("B.snipset");
+    }
+    for (const char* file : {"clippings.jsonl", "clippings.csv", "index.html"})
+        EXPECT_FALSE(fs::exists(root.Path() + "/" + file)) << file;
+    const std::string made = ListTree(root.Path() + "/index-files");
+    EXPECT_TRUE(made.empty() || made == "thumbnails/\n") << made;
+}
+
+// What fails while projects are indexed meanwhile is the failure that Finish raises.
+TEST(WriteIndex, AFailureMeanwhileIsRaisedByFinish) {
+    TempFolder root;
+    MakeExport(root.Path(), {{"A", 1}});
+    WriteFile(root.Path() + "/index-files", "a file in the index's place");
+    archive::IndexWriter index(root.Path());
+    index.IndexMeanwhile("A.snipset");
+    try {
+        index.Finish();
+        ADD_FAILURE() << "the index was written";
+    } catch (const framework::IOException& error) {
+        EXPECT_NE(error.Message().find("index-files"), std::string::npos) << error.Message();
+    }
+    EXPECT_FALSE(fs::exists(root.Path() + "/clippings.jsonl"));
 }
 
 TEST(WriteIndex, AFolderWithoutAnExportGetsNothingWritten) {

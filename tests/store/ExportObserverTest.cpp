@@ -21,10 +21,20 @@ public:
         ++stopChecks;
         return !reports.empty() && reports.back().clippingsDone >= stopAfter;
     }
+    void ProjectWritten(const std::string& folder) override {
+        // What is told written is finished on disk: each of its clipping folders has its
+        // properties file, which it gets last.
+        std::string finished;
+        for (const auto& entry : std::filesystem::directory_iterator(root + "/" + folder))
+            finished += std::filesystem::exists(entry.path() / "properties.json") ? "+" : "-";
+        written.push_back(folder + " " + finished);
+    }
 
+    std::string root;  // the export's destination
     std::int64_t stopAfter = 1 << 30;
     int stopChecks = 0;
     std::vector<ExportProgress> reports;
+    std::vector<std::string> written;  // "<project folder> <+ for each finished clipping>"
 };
 
 class ExportObserverTest : public ::testing::Test {
@@ -42,6 +52,7 @@ protected:
     bool Export() {
         PastelloDB db;
         EXPECT_TRUE(db.Open(msg)) << msg;
+        observer.root = destination.Path();
         db.SetExportObserver(&observer);
         return db.ExportTo(destination.Item(), msg);
     }
@@ -83,6 +94,19 @@ TEST_F(ExportObserverTest, ReportsTheStartEachProjectAndEachClippingAgainstTheCl
     EXPECT_EQ(last.bytesWritten, bytes);
     // Asked before each project and each clipping.
     EXPECT_EQ(observer.stopChecks, 2 + 4);
+}
+
+// Each project folder is told once it is written whole, before the next begins; a stopped
+// export tells of no other.
+TEST_F(ExportObserverTest, TellsOfEachProjectFolderWrittenWhole) {
+    EXPECT_TRUE(Export()) << msg;
+    EXPECT_EQ(observer.written, (std::vector<std::string>{"Work.snipset +++", "Home.snipset +"}));
+
+    observer = {};
+    observer.stopAfter = 2;  // within the first project or as it ends: the second is not begun
+    EXPECT_FALSE(Export());
+    EXPECT_LE(observer.written.size(), 1u);
+    for (const std::string& written : observer.written) EXPECT_EQ(written, "Work.snipset +++");
 }
 
 TEST_F(ExportObserverTest, AStopEndsTheWalkBetweenClippingsAndTouchesNoFurtherProject) {
