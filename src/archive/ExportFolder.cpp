@@ -32,21 +32,23 @@ constexpr std::string_view kClippingSuffix = ".snipping";
     throw framework::IOException(path.string() + ": " + reason);
 }
 
-// A folder's entries, sorted by name; `error` is set when the folder cannot be listed.
-std::vector<fs::directory_entry> SortedEntries(const fs::path& folder, std::error_code& error) {
-    std::vector<fs::directory_entry> entries;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        entries.push_back(*it);
-    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-        return a.path().filename() < b.path().filename();
-    });
-    return entries;
-}
+struct Entry {
+    std::string name;
+    bool realFolder;  // a folder itself, not a link to one
+};
 
-// A folder itself, not a link to one.
-bool IsRealFolder(const fs::directory_entry& entry) {
-    std::error_code error;
-    return entry.is_directory(error) && !entry.is_symlink(error);
+// A folder's entries, sorted by name; `error` is set when the folder cannot be listed. Names
+// are compared as strings: a project folder holds thousands, and paths compare slowly.
+std::vector<Entry> SortedEntries(const fs::path& folder, std::error_code& error) {
+    std::vector<Entry> entries;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code typeError;
+        entries.push_back({it->path().filename().string(),
+                           it->is_directory(typeError) && !it->is_symlink(typeError)});
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    return entries;
 }
 
 // The number of a clipping folder's name, "NN.snipping" or "NN ("name").snipping" with two
@@ -270,7 +272,7 @@ std::optional<std::string> PlainTextOf(const Clipping& clipping, const Reader& r
 
 struct Numbered {
     int number;
-    fs::directory_entry entry;
+    std::string name;
 };
 
 // The clipping folders of a project folder in number order; `skipped` counts its other
@@ -284,9 +286,9 @@ std::vector<Numbered> ClippingFolders(const fs::path& projectFolder, std::size_t
         return clippings;
     }
     for (const auto& entry : entries) {
-        const auto number = ClippingNumber(entry.path().filename().string());
-        if (number && IsRealFolder(entry))
-            clippings.push_back({*number, entry});
+        const auto number = ClippingNumber(entry.name);
+        if (number && entry.realFolder)
+            clippings.push_back({*number, entry.name});
         else
             ++skipped;
     }
@@ -314,10 +316,10 @@ std::vector<fs::path> ProjectFolders(const fs::path& root, std::size_t& skipped)
     if (error) Fail(root, error.message());
     std::vector<fs::path> projects;
     for (const auto& entry : entries) {
-        const std::string name = entry.path().filename().string();
+        const std::string& name = entry.name;
         if (!name.ends_with(kProjectSuffix) || name.size() == kProjectSuffix.size()) continue;
-        if (IsRealFolder(entry))
-            projects.push_back(entry.path());
+        if (entry.realFolder)
+            projects.push_back(root / name);
         else
             ++skipped;
     }
@@ -352,8 +354,8 @@ std::vector<ClippingFolder> ProjectClippingFolders(const fs::path& root,
         return folders;
     }
     const std::string project = ProjectName(folder);
-    for (const auto& [number, entry] : ClippingFolders(folder, skipped))
-        folders.push_back({project, number, fs::path(projectFolder) / entry.path().filename()});
+    for (const auto& [number, name] : ClippingFolders(folder, skipped))
+        folders.push_back({project, number, fs::path(projectFolder) / name});
     return folders;
 }
 
