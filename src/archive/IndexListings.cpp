@@ -228,6 +228,13 @@ void ListingParts::Project::Add(const Clipping& clipping, const std::optional<st
 }
 
 std::size_t ListingParts::KindOf(std::string_view rest, const ClippingFile& file) {
+    // Known by its fields as they are, each with its length (or none): its JSON is made
+    // once, when it is new.
+    std::string key(rest);
+    for (const auto& field : {std::optional(file.uti), file.type, file.encoding})
+        key += field ? "/" + std::to_string(field->size()) + ":" + *field : "/";
+    const auto [known, added] = mKinds.try_emplace(std::move(key), mKinds.size());
+    if (!added) return known->second;
     std::string kind = "[";
     AppendJSONString(kind, rest);
     kind += ",";
@@ -237,11 +244,8 @@ std::size_t ListingParts::KindOf(std::string_view rest, const ClippingFile& file
     kind += ",";
     AppendJSONValue(kind, file.encoding);
     kind += "]";
-    const auto [known, added] = mKinds.try_emplace(kind, mKinds.size());
-    if (added) {
-        if (known->second) mKindList += ",";
-        AppendASCIIJSON(mKindList, kind);
-    }
+    if (known->second) mKindList += ",";
+    AppendASCIIJSON(mKindList, kind);
     return known->second;
 }
 

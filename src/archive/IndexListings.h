@@ -63,7 +63,7 @@ private:
     std::size_t KindOf(std::string_view rest, const ClippingFile& file);
 
     std::array<PartFile, 6> mParts;
-    std::unordered_map<std::string, std::size_t> mKinds;  // a kind's JSON -> its position
+    std::unordered_map<std::string, std::size_t> mKinds;  // a kind's fields -> its position
     std::string mKindList;                                // the kinds' JSON, in order
     std::string mAscii;                                   // reused for what is appended
 };
