@@ -33,11 +33,12 @@ namespace {
 constexpr const char* kFilesFolder = "index-files";
 constexpr const char* kThumbnailsFolder = "thumbnails";
 
-// The folder `name` in `parent`, made when missing; it must be a folder itself, not a link.
-fs::path IndexFolder(const fs::path& parent, const char* name) {
+// The folder `name` in `parent`, made when missing (`made` tells); it must be a folder
+// itself, not a link.
+fs::path IndexFolder(const fs::path& parent, const char* name, bool& made) {
     const fs::path folder = parent / name;
     std::error_code error;
-    fs::create_directory(folder, error);
+    made = fs::create_directory(folder, error);
     const auto status = fs::symlink_status(folder, error);
     if (error || !fs::is_directory(status))
         throw framework::IOException("Cannot create folder " + folder.string() + ": " +
@@ -117,7 +118,10 @@ struct Stopped {};
 class IndexWriter::Work {
 public:
     explicit Work(fs::path folder) : mFolder(std::move(folder)) {}
-    ~Work() { EndThread(true); }
+    ~Work() {
+        EndThread(true);
+        if (!mFinished) RemoveWhatWasWritten();
+    }
 
     void IndexMeanwhile(std::string projectFolder) {
         const std::lock_guard lock(mMutex);
@@ -149,6 +153,7 @@ public:
         WriteIndexFile(*mRootFolder, "index.html", IndexPage());
         mParts->Join(listings, summary.skipped, *mRootFolder, *mFilesFolder);
         RemoveOldThumbnails(mThumbnailsPath, thumbnails);
+        mFinished = true;
         return summary;
     }
 
@@ -203,11 +208,21 @@ private:
         mRoot = fs::canonical(mFolder, error);
         if (error) throw framework::IOException(mFolder.string() + ": " + error.message());
         mRootFolder.emplace(framework::FolderItem(mRoot.string()));
-        const fs::path files = IndexFolder(mRoot, kFilesFolder);
-        mThumbnailsPath = IndexFolder(files, kThumbnailsFolder);
+        const fs::path files = IndexFolder(mRoot, kFilesFolder, mMadeFilesFolder);
+        mThumbnailsPath = IndexFolder(files, kThumbnailsFolder, mMadeThumbnailsFolder);
         mFilesFolder.emplace(framework::FolderItem(files.string()));
         mThumbnailsFolder.emplace(framework::FolderItem(mThumbnailsPath.string()));
         mParts.emplace(files);
+    }
+
+    // An index that was not finished (stopped, or failed) takes away the thumbnails it wrote,
+    // and the folders it made for them when they are left empty.
+    void RemoveWhatWasWritten() {
+        if (!mParts) return;
+        for (const std::string& name : mWritten) mThumbnailsFolder->RemoveFile(name);
+        std::error_code error;
+        if (mMadeThumbnailsFolder) fs::remove(mThumbnailsPath, error);
+        if (mMadeFilesFolder) fs::remove(mThumbnailsPath.parent_path(), error);
     }
 
     // Lists the project folder `name`'s clippings, once; its thumbnails are numbered
@@ -234,6 +249,7 @@ private:
                 if (indexed.thumbnail) {
                     const std::string file =
                         prefix + std::to_string(listed) + "." + indexed.thumbnail->extension;
+                    mWritten.push_back(file);
                     WriteIndexFile(*mThumbnailsFolder, file, indexed.thumbnail->bytes);
                     project.thumbnails.push_back(file);
                     thumbnail = std::string(kFilesFolder) + "/" + kThumbnailsFolder + "/" + file;
@@ -249,8 +265,11 @@ private:
     fs::path mRoot;  // mFolder resolved
     std::optional<framework::OpenFolder> mRootFolder, mFilesFolder, mThumbnailsFolder;
     fs::path mThumbnailsPath;
+    bool mMadeFilesFolder = false, mMadeThumbnailsFolder = false;
     std::optional<ListingParts> mParts;
     std::map<std::string, ProjectIndex> mProjects;  // by project folder name
+    std::vector<std::string> mWritten;              // the thumbnails written, by name
+    bool mFinished = false;
 
     std::mutex mMutex;
     std::condition_variable mQueued;

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
 
 #include "ArchiveFixture.h"
 #include "archive/IndexPage.h"
@@ -257,13 +259,13 @@ TEST_F(WriteIndexTest, AFileThatCannotBeWrittenFailsNamingItAndLeavesNoPart) {
         EXPECT_NE(error.Message().find((files / "clippings-1.js").string()), std::string::npos)
             << error.Message();
     }
-    // The files made before the failure are gone with it, not left half written, and the
-    // scratch files had no name to leave; the earlier index's other files are as they were.
+    // The files made before the failure are gone with it, not left half written, thumbnails
+    // included, and the scratch files had no name to leave; the earlier index's other files
+    // are as they were.
     EXPECT_FALSE(fs::exists(fs::path(root.Path()) / "clippings.jsonl"));
     EXPECT_FALSE(fs::exists(fs::path(root.Path()) / "clippings.csv"));
     EXPECT_EQ(ListTree(files.string()),
-              "clippings-1.js/\nclippings-2.js\ntexts-1.js\ntexts-2.js\nthumbnails/\n"
-              "thumbnails/0-1.jpg\n");
+              "clippings-1.js/\nclippings-2.js\ntexts-1.js\ntexts-2.js\nthumbnails/\n");
 }
 
 // A folder of the index in which nothing can be made fails before anything is written.
@@ -340,19 +342,26 @@ TEST(WriteIndex, ProjectsIndexedMeanwhileJoinInProjectOrder) {
               "clippings-1.js\nclippings-2.js\ntexts-1.js\ntexts-2.js\nthumbnails/\n");
 }
 
-// A writer dropped while it indexes meanwhile stops, and leaves no listing of its own.
-TEST(WriteIndex, AWriterDroppedMeanwhileLeavesNoListing) {
+// A writer dropped while it indexes meanwhile, as a stopped export drops it, stops and takes
+// away what it wrote: only the export is left.
+TEST(WriteIndex, AWriterDroppedMeanwhileLeavesOnlyTheExport) {
     TempFolder root;
     MakeExport(root.Path(), {{"A", 40}, {"B", 40}});
+    WriteFile(root.Path() + "/A.snipset/01.snipping/02 ('PNGf', public.png).png",
+              ImageBytes(20, 10, "png"));
+    const std::string exported = ListTree(root.Path());
     {
         archive::IndexWriter index(root.Path());
         index.IndexMeanwhile("A.snipset");
         index.IndexMeanwhile("B.snipset");
+        // Once it has written something; whether it is then still at work or done, it is
+        // dropped.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!fs::exists(root.Path() + "/index-files/thumbnails/0-0.png") &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    for (const char* file : {"clippings.jsonl", "clippings.csv", "index.html"})
-        EXPECT_FALSE(fs::exists(root.Path() + "/" + file)) << file;
-    const std::string made = ListTree(root.Path() + "/index-files");
-    EXPECT_TRUE(made.empty() || made == "thumbnails/\n") << made;
+    EXPECT_EQ(ListTree(root.Path()), exported);
 }
 
 // What fails while projects are indexed meanwhile is the failure that Finish raises.
