@@ -1,5 +1,7 @@
 #include "archive/WriteIndex.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -111,6 +113,9 @@ unsigned ReadingWorkers() { return std::clamp(std::thread::hardware_concurrency(
 // What ends a project's indexing when the writer is dropped meanwhile.
 struct Stopped {};
 
+// The nice value of the threads that index meanwhile: the lowest priority.
+constexpr int kNiceMeanwhile = 19;
+
 }  // namespace
 
 // The projects are indexed one at a time, by the thread that indexes meanwhile or, once it
@@ -127,7 +132,14 @@ public:
         const std::lock_guard lock(mMutex);
         if (!mThread.joinable()) {
             const framework::StopSignalsBlocked blocked;
-            mThread = std::thread([this] { IndexQueued(); });
+            mThread = std::thread([this] {
+                // The work meanwhile gives way to the export, which it would otherwise slow
+                // by more than it gains: the nice value is the thread's own on Linux, and the
+                // threads it starts take it. Once the export has ended, nothing of this
+                // program competes with it any more.
+                ::setpriority(PRIO_PROCESS, 0, kNiceMeanwhile);
+                IndexQueued();
+            });
         }
         mQueue.push_back(std::move(projectFolder));
         mQueued.notify_one();
