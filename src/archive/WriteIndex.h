@@ -41,16 +41,18 @@ struct IndexSummary {
 // The index of one export folder, being written.
 class IndexWriter {
 public:
-    // For the export folder `folder`, which must exist. Nothing is written before a project
-    // is indexed. Raises framework::IOException when the folder cannot be resolved.
+    // For the export folder `folder`. Nothing is read or written before a project is
+    // indexed, so an export may still be on its way into the folder.
     explicit IndexWriter(const std::filesystem::path& folder);
-    // Stops indexing, when it is still going on, and drops what was not joined.
+    // Stops indexing, when it is still going on. An index that was not finished takes away
+    // the thumbnails it wrote, and the folders it made for them when they are left empty.
     ~IndexWriter();
     IndexWriter(const IndexWriter&) = delete;
     IndexWriter& operator=(const IndexWriter&) = delete;
 
-    // Indexes the project folder named `projectFolder` on a thread of its own, while the
-    // caller goes on: for a project folder that is complete and stays as it is.
+    // Indexes the project folder named `projectFolder` on a thread of its own, at the lowest
+    // priority, while the caller goes on: for a project folder that is complete and stays as
+    // it is. A failure is raised by Finish.
     void IndexMeanwhile(std::string projectFolder);
     // Indexes the project folders not indexed meanwhile, and writes the index's files. Raises
     // framework::IOException, naming the path and the reason, when the folder holds no
