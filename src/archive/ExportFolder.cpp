@@ -329,11 +329,6 @@ std::vector<fs::path> ProjectFolders(const fs::path& root, std::size_t& skipped)
 
 }  // namespace
 
-void CheckExportFolder(const fs::path& root) {
-    std::size_t skipped = 0;
-    ProjectFolders(root, skipped);
-}
-
 std::vector<std::string> ProjectFolderNames(const fs::path& root, std::size_t& skipped) {
     std::vector<std::string> names;
     for (const auto& folder : ProjectFolders(root, skipped))

@@ -36,10 +36,6 @@ struct Clipping {
     std::vector<ClippingFile> files;         // every file but properties.json, in name order
 };
 
-// Raises framework::IOException, naming the path and the reason, when `root` is missing, is
-// not a folder, cannot be listed, or holds no ".snipset" folder.
-void CheckExportFolder(const std::filesystem::path& root);
-
 // A clipping folder as its name gives it, before it is read.
 struct ClippingFolder {
     std::string project;
@@ -48,8 +44,9 @@ struct ClippingFolder {
 };
 
 // The names of the export's project folders in ForEachClipping's order; `skipped` counts the
-// entries named like one that are no folder of their own. Raises what CheckExportFolder
-// raises.
+// entries named like one that are no folder of their own. Raises framework::IOException,
+// naming the path and the reason, when `root` is missing, is not a folder, cannot be listed,
+// or holds no ".snipset" folder.
 std::vector<std::string> ProjectFolderNames(const std::filesystem::path& root,
                                             std::size_t& skipped);
 
@@ -61,7 +58,7 @@ std::vector<ClippingFolder> ProjectClippingFolders(const std::filesystem::path& 
                                                    std::size_t& skipped);
 
 // The clipping folders of the whole export in ForEachClipping's order, as the two above give
-// them. Raises what CheckExportFolder raises.
+// them. Raises what ProjectFolderNames raises.
 std::vector<ClippingFolder> ListClippingFolders(const std::filesystem::path& root,
                                                 std::size_t& skipped);
 
@@ -99,7 +96,7 @@ private:
 
 // Calls `each` once per clipping, in project name order and then number order, reading one
 // clipping folder at a time. Returns the number of clipping folders skipped. Raises what
-// CheckExportFolder raises, before it calls `each`.
+// ProjectFolderNames raises, before it calls `each`.
 std::size_t ForEachClipping(const std::filesystem::path& root,
                             const std::function<void(const Clipping&)>& each);
 
@@ -110,7 +107,7 @@ struct ProjectFolderSize {
 
 // Each project in ForEachClipping's order, with the number of clipping folders it holds by
 // their names alone: what ForEachClipping visits, less any it then cannot read. Reads no
-// clipping folder, so it costs one listing per project. Raises what CheckExportFolder raises.
+// clipping folder, so it costs one listing per project. Raises what ProjectFolderNames raises.
 std::vector<ProjectFolderSize> ProjectFolderSizes(const std::filesystem::path& root);
 
 // Appends the whole content of the clipping's file below `root` (a regular file, never read

@@ -51,6 +51,17 @@ void AppendLeadingFields(std::string& out, const Clipping& clipping, bool keyed)
     AppendJSONString(out, clipping.date);
 }
 
+// What a data file's name says of it, as an object's members (`keyed`, clippings.jsonl) or
+// as a kind's items (the page): uti, type, encoding; each follows a comma.
+void AppendFileFields(std::string& out, const ClippingFile& file, bool keyed) {
+    out += keyed ? ",\"uti\":" : ",";
+    AppendJSONString(out, Text(file.uti));
+    out += keyed ? ",\"type\":" : ",";
+    AppendJSONValue(out, OptionalText(file.type));
+    out += keyed ? ",\"encoding\":" : ",";
+    AppendJSONValue(out, file.encoding);
+}
+
 // The clipping's JSON object up to the text's opening quote, and after its closing one.
 std::string JSONBeforeText(const Clipping& clipping, bool hasText) {
     std::string out = "{";
@@ -62,12 +73,7 @@ std::string JSONBeforeText(const Clipping& clipping, bool hasText) {
         const ClippingFile& file = clipping.files[i];
         out += i ? ",{\"file\":" : "{\"file\":";
         AppendJSONString(out, Text(file.file));
-        out += ",\"uti\":";
-        AppendJSONString(out, Text(file.uti));
-        out += ",\"type\":";
-        AppendJSONValue(out, OptionalText(file.type));
-        out += ",\"encoding\":";
-        AppendJSONValue(out, file.encoding);
+        AppendFileFields(out, file, true);
         out += ",\"bytes\":" + std::to_string(file.bytes) + "}";
     }
     out += "],\"text\":";
@@ -237,12 +243,7 @@ std::size_t ListingParts::KindOf(std::string_view rest, const ClippingFile& file
     if (!added) return known->second;
     std::string kind = "[";
     AppendJSONString(kind, rest);
-    kind += ",";
-    AppendJSONString(kind, Text(file.uti));
-    kind += ",";
-    AppendJSONValue(kind, OptionalText(file.type));
-    kind += ",";
-    AppendJSONValue(kind, file.encoding);
+    AppendFileFields(kind, file, false);
     kind += "]";
     if (known->second) mKindList += ",";
     AppendASCIIJSON(mKindList, kind);

@@ -148,12 +148,13 @@ public:
     IndexSummary Finish() {
         EndThread(false);
         if (mError) std::rethrow_exception(mError);
-        CheckExportFolder(mFolder);
-        Prepare();
+        // Listed before anything is made: a folder that holds no export gets nothing.
         IndexSummary summary;
+        const auto projects = ProjectFolderNames(mFolder, summary.skipped);
+        Prepare();
         std::vector<const ProjectListing*> listings;
         std::set<std::string> thumbnails;
-        for (const auto& name : ProjectFolderNames(mRoot, summary.skipped)) {
+        for (const auto& name : projects) {
             if (!mProjects.count(name)) IndexProject(name);
             const ProjectIndex& project = mProjects.at(name);
             listings.push_back(&project.listing);
