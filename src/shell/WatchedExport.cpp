@@ -91,6 +91,18 @@ std::string ExportOutcome::ExportedMessage(const std::string& folder) const {
            Counted(progress.projectsDone, "project") + " to " + folder;
 }
 
+std::string ExportOutcome::LeftoverNote() const {
+    if (leftoverProjectFolders.empty()) return {};
+    const bool one = leftoverProjectFolders.size() == 1;
+    std::string note = Counted(static_cast<std::int64_t>(leftoverProjectFolders.size()),
+                               "project folder") +
+                       " from an earlier export " + (one ? "was" : "were") + " left as " +
+                       (one ? "it was: " : "they were: ");
+    for (std::size_t i = 0; i < leftoverProjectFolders.size(); ++i)
+        note += (i ? ", " : "") + leftoverProjectFolders[i];
+    return note;
+}
+
 std::string ExportOutcome::StoppedMessage() const {
     return "Export stopped: " + std::to_string(progress.clippingsDone) + " of " +
            std::to_string(progress.clippingsTotal) + " clippings saved";

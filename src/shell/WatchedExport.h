@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/framework/FolderItem.h"
 #include "platform/framework/Ref.h"
@@ -24,11 +25,19 @@ struct ExportOutcome {
     // For a failed export: the path and the system's reason of the first file-system
     // operation that failed ("<path>: <reason>"); empty when no such operation failed.
     std::string failureDetails;
+    // The project folders this export wrote whole, in the order written.
+    std::vector<std::string> projectFolders;
+    // The project folders ("*.snipset") in the destination that this export did not write:
+    // left from an earlier export of a project since renamed or removed, and never deleted.
+    std::vector<std::string> leftoverProjectFolders;
 
     // "Export stopped: N of M clippings saved".
     std::string StoppedMessage() const;
     // "Exported N clippings in M projects to FOLDER".
     std::string ExportedMessage(const std::string& folder) const;
+    // "2 project folders from an earlier export were left as they were: A.snipset,
+    // B.snipset"; empty when there are none.
+    std::string LeftoverNote() const;
 };
 
 // "1 clipping", "2 clippings".
