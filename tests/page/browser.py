@@ -33,6 +33,7 @@ class Browser:
     """One headless browser with one tab, driven over the DevTools protocol."""
 
     TIMEOUT = 30  # seconds without a word from the browser before giving up
+    MIN_WINDOW_WIDTH = 500
 
     def __init__(self, width=1200, height=900):
         self._profile = tempfile.TemporaryDirectory(prefix="page-test-profile-")
@@ -58,6 +59,10 @@ class Browser:
         self.events = []
         target = self.call("Target.createTarget", url="about:blank")["targetId"]
         self._session = self.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
+        if width < self.MIN_WINDOW_WIDTH:
+            # A window is never narrower than this; the tab is given the width of a phone's.
+            self.send("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                      deviceScaleFactor=1, mobile=False)
         self.send("Page.enable")
         self.send("Runtime.enable")
         self.send("Log.enable")
@@ -142,6 +147,24 @@ class Browser:
         for ch in text:
             self.send("Input.dispatchKeyEvent", type="keyDown", text=ch, key=ch)
             self.send("Input.dispatchKeyEvent", type="keyUp", key=ch)
+
+    KEYS = {"ArrowDown": 40, "ArrowUp": 38, "Enter": 13, "Escape": 27}
+
+    def press(self, key):
+        """One key pressed and released, as the keyboard sends it."""
+        code = self.KEYS.get(key)
+        text = "\r" if key == "Enter" else "" if code else key
+        self.send("Input.dispatchKeyEvent", type="keyDown" if text else "rawKeyDown", key=key,
+                  text=text, windowsVirtualKeyCode=code or ord(key.upper()))
+        self.send("Input.dispatchKeyEvent", type="keyUp", key=key,
+                  windowsVirtualKeyCode=code or ord(key.upper()))
+
+    def click(self, selector):
+        """A mouse click in the middle of the first element that `selector` finds."""
+        x, y = self.eval(f"""(() => {{ const b = document.querySelector({selector!r})
+            .getBoundingClientRect(); return [b.left + b.width / 2, b.top + b.height / 2]; }})()""")
+        for kind in ("mousePressed", "mouseReleased"):
+            self.send("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
 
     def searched(self, after):
         """Waits until the page has finished more than `after` searches; returns their count."""

@@ -20,7 +20,8 @@ from fixture import clipping  # noqa: E402
 HOSTILE_TEXT = '</script><script>document.title="PWNED"</script>'
 HOSTILE_NAME = '<img src=x onerror="document.title=\'PWNED\'">'
 HOSTILE_PROJECT = 'javascript:document.title="PWNED";'
-ODD_PROJECT = 'Q#1 ?50% "ü"'
+# The folder name the export makes of the project "Q#1 ?50% "ü" a:b/c".
+ODD_PROJECT = 'Q#1 ?50% "ü" a\u2236b-c'
 LONG_TEXT = "filler " * 2000 + "needle\u2028line & <b>bold</b>"
 
 
@@ -48,6 +49,8 @@ class PageCase(unittest.TestCase):
 
     clippings = None
     folders = True  # write the clipping folders the links point to
+    width = 1200
+    timezone = None  # the browser's own unless named
 
     @classmethod
     def setUpClass(cls):
@@ -55,7 +58,9 @@ class PageCase(unittest.TestCase):
         cls.root = pathlib.Path(cls._dir.name)
         cls.clippings = sample() if cls.clippings is None else cls.clippings
         cls.page = fixture.write_export(cls.root, cls.clippings, folders=cls.folders).as_uri()
-        cls.browser = browser.Browser()
+        cls.browser = browser.Browser(width=cls.width)
+        if cls.timezone:
+            cls.browser.send("Emulation.setTimezoneOverride", timezoneId=cls.timezone)
 
     @classmethod
     def tearDownClass(cls):
@@ -105,7 +110,7 @@ class DumpDomTest(unittest.TestCase):
         dom, body = self.body("#q=INVOICE%20march")
         self.assertIn("<title>1 of 9 clippings", dom)
         self.assertEqual(body.count('<article class="clip"'), 1)
-        self.assertIn(">Invoice for March\nTotal 30 EUR<", body)
+        self.assertIn("><mark>Invoice</mark> for <mark>March</mark>\nTotal 30 EUR<", body)
 
     def test_hostile_texts_show_as_text_and_nothing_runs(self):
         dom, body = self.body()
@@ -121,15 +126,16 @@ class DumpDomTest(unittest.TestCase):
         self.assertTrue(all(h.startswith("./") for h in hrefs), hrefs)
         self.assertIn('href="./javascript%3Adocument.title%3D%22PWNED%22%3B.snipset/01.snipping/"', body)
 
-    def test_a_letter_with_a_combining_accent_is_not_the_plain_letter(self):
-        # Before the texts are folded, a plain word followed by a combining accent must not
-        # count as found: folded, "cafe" and the accent are "café".
+    def test_accents_fold_away_in_the_first_search(self):
+        # The first search reads unfolded texts up to their first character beyond ASCII; a
+        # word there must still find what the folded text holds, accents and all.
         with tempfile.TemporaryDirectory(prefix="page-test-") as folder:
             page = fixture.write_export(folder, [
                 clipping("P", 1, None, None, None, "cafe\u0301 au lait"),
-                clipping("P", 2, None, None, None, "CAFE noir \u00e9"),
+                clipping("P", 2, None, None, None, "CAFE noir \u00e9 na\u00efve"),
             ]).as_uri()
-            for query, expected in [("cafe", [2]), ("caf%C3%A9", [1]), ("CAFE%20lait", []), ("au%20lait", [1])]:
+            for query, expected in [("cafe", [1, 2]), ("caf%C3%A9", [1, 2]), ("CAFE%20lait", [1]),
+                                    ("au%20lait", [1]), ("naive%20cafe", [2])]:
                 with self.subTest(query=query):
                     dom = browser.dump_dom(page + "#q=" + query)
                     self.assertIn(f"<title>{len(expected)} of 2 clippings", dom)
@@ -161,6 +167,15 @@ class SearchTest(PageCase):
         ("#q=UNE", [("", 1)]),  # a plain word in a text beyond ASCII
         ("#q=e.r", []),  # a word is searched as typed, never as a pattern ("EUR" is no match)
         ("#q=eur%20(x", []),
+        # Accents, case and compatibility forms fold away in the text and in the query.
+        ("#q=resume%20ecole", [("Notes", 1)]),
+        ("#q=R%C3%A9sum%C3%A9", [("Notes", 1)]),
+        ("#q=decomposee", [("", 1)]),
+        ("#q=%EF%BC%A5COLE", [("Notes", 1), ("", 1)]),  # a full-width capital E
+        ("#q=ue", []),  # "ü" is "u", not "ue"
+        # The project's folder name holds look-alikes of ":" and "/": found by what they stand for.
+        ("#q=a%3Ab%2Fc", [(ODD_PROJECT, 1)]),
+        ("#q=a%E2%88%B6b", [(ODD_PROJECT, 1)]),
     ]
 
     def assertFinds(self, expected):
@@ -272,7 +287,7 @@ class ContentTest(PageCase):
     def test_links_and_thumbnails_reach_the_files_whatever_their_names(self):
         self.open()
         urls = self.js("[...document.querySelectorAll('#list a, #list img')].map((e) => e.href || e.src)")
-        self.assertGreater(len(urls), 2 * len(self.clippings))
+        self.assertGreater(len(urls), len(self.clippings))
         for url in urls:
             with self.subTest(url=url):
                 self.assertTrue(url.startswith("file://"), url)
@@ -292,9 +307,7 @@ class ContentTest(PageCase):
                 self.assertEqual(self.js("document.querySelector('#detail pre').textContent"), text)
                 files = self.js("""[...document.querySelectorAll('#detail tr')].slice(1)
                     .map((tr) => [...tr.cells].map((td) => td.textContent))""")
-                self.assertEqual(files[1], ["02 ('utxt', public.utf16-plain-text, UTF-16).txt",
-                                            "public.utf16-plain-text \u2018utxt\u2019", "UTF-16",
-                                            f"{len(text.encode('utf-16')):,}"])
+                self.assertEqual(files[1], ["Plain text (UTF-16)", f"{len(text.encode('utf-16')):,}"])
         self.assertEqual(self.js("document.querySelectorAll('script').length"), 5)
         self.assertNoProblems()
 
@@ -332,6 +345,162 @@ class ManyClippingsTest(PageCase):
             const b = r.getBoundingClientRect(); return b.bottom > 0 && b.top < innerHeight; })
             .map((r) => Number(r.dataset.index))""")
         self.assertIn(len(self.clippings) - 1, visible)
+        self.assertNoProblems()
+
+class MarkTest(PageCase):
+    def marks(self, selector):
+        return self.js(f"[...document.querySelectorAll({selector + ' mark'!r})].map((m) => m.textContent)")
+
+    def test_matches_are_marked_where_they_are_shown(self):
+        cases = [
+            # (fragment, marks in the row's name, in its preview, the preview's start)
+            ("#q=invoice%20MARCH", ["Invoice"], ["Invoice", "March"], "Invoice for March"),
+            # Unnamed, so the start of its text stands for its name.
+            ("#q=une%20ecole", ["une", "e\u0301cole"], ["une", "e\u0301cole"], "une e\u0301cole"),
+            # Beyond what the preview shows: a snippet from a little before the match.
+            ("#q=needle", [], ["needle"], "\u2026 filler filler"),
+            ("#q=%3Cb%3Ebold", [], ["<b>bold"], "\u2026 filler"),
+        ]
+        for fragment, name, preview, start in cases:
+            with self.subTest(fragment=fragment):
+                self.open(fragment)
+                self.assertEqual(len(self.shown()), 1)
+                self.assertEqual(self.marks("#list .name"), name)
+                self.assertEqual(self.marks("#list .preview"), preview)
+                text = self.js("document.querySelector('#list .preview').textContent")
+                self.assertTrue(text.startswith(start), text[:40])
+                # The text is never markup, marked or not.
+                self.assertEqual(self.js("[...document.querySelectorAll('#list .preview *')]"
+                                         ".map((e) => e.tagName)"), ["MARK"] * len(preview))
+        self.assertNoProblems()
+
+    def test_the_detail_marks_the_name_and_the_whole_text(self):
+        self.open("#q=march%20invoice")
+        self.browser.click("#list .preview")
+        self.assertEqual(self.marks("#detail-title"), ["Invoice"])
+        self.assertEqual(self.marks("#detail pre"), ["Invoice", "March"])
+        self.assertEqual(self.js("document.querySelector('#detail pre').textContent"),
+                         "Invoice for March\nTotal 30 EUR")
+        self.assertNoProblems()
+
+
+class DateTest(PageCase):
+    """Days of the browser's time zone: Auckland is 13 hours ahead of UTC in March 2019."""
+
+    timezone = "Pacific/Auckland"
+    clippings = [
+        clipping("P", 1, "Feb 28, 23:30", None, "2019-02-28T10:30:00Z", "a"),
+        clipping("P", 2, "Mar 1, 00:30", None, "2019-02-28T11:30:00Z", "b"),
+        clipping("P", 3, "Mar 31, 23:00", None, "2019-03-31T10:00:00Z", "c"),
+        clipping("P", 4, "Apr 1, 00:30", None, "2019-03-31T11:30:00Z", "d"),
+        clipping("P", 5, "undated", None, None, "e"),
+    ]
+
+    def test_a_range_of_days_in_the_fragment(self):
+        cases = [
+            # (fragment, the clippings shown by number, what the title says of the dates)
+            ("#from=2019-03-01&to=2019-03-31", [3, 2], "dated 2019-03-01 to 2019-03-31"),
+            ("#from=2019-03-01", [4, 3, 2], "dated 2019-03-01 or later"),
+            ("#to=2019-02-28", [1], "dated 2019-02-28 or earlier"),
+            ("#from=2019-03-31&to=2019-03-31&q=C", [3], "matching \u201cC\u201d dated 2019-03-31 to 2019-03-31"),
+            ("#from=2019-04-02&to=2019-03-01", [], "dated 2019-04-02 to 2019-03-01"),
+            ("#from=2019-3-1", [4, 3, 2, 1, 5], None),  # not a day: no range
+        ]
+        for fragment, numbers, about in cases:
+            with self.subTest(fragment=fragment):
+                self.open(fragment)
+                self.assertEqual(self.shown(), [("P", n) for n in numbers])
+                title = self.js("document.title")
+                self.assertEqual(title, f"{len(numbers)} of 5 clippings {about}" if about else "5 clippings")
+
+    def test_the_date_fields_write_the_fragment(self):
+        self.open("#q=c")
+        before = int(self.js("Number(document.body.dataset.searches)"))
+        self.js("""(() => { const f = document.getElementById('from'), t = document.getElementById('to');
+            f.value = '2019-03-01'; t.value = '2019-03-31'; t.dispatchEvent(new Event('change')); })()""")
+        self.browser.searched(before)
+        self.assertEqual(self.js("location.hash"), "#q=c&from=2019-03-01&to=2019-03-31")
+        self.assertEqual(self.shown(), [("P", 3)])
+        self.assertNoProblems()
+
+
+class FilesAndCopyTest(PageCase):
+    def links(self, selector):
+        return self.js(f"""[...document.querySelectorAll({selector!r})]
+            .map((e) => [e.textContent, e.title, e.tagName === 'A' ? decodeURI(e.href).split('/').pop() : null])""")
+
+    def test_files_are_labelled_for_people(self):
+        self.open("#q=invoice")
+        texts = [("Plain text (UTF-8)", "01 ('utf8', public.utf8-plain-text, UTF-8).txt"),
+                 ("Plain text (UTF-16)", "02 ('utxt', public.utf16-plain-text, UTF-16).txt"),
+                 ("Plain text (UTF-16LE)", "03 ('ut16', public.utf16-external-plain-text, UTF-16LE).txt"),
+                 ("Plain text (Mac Roman)", "04 ('TEXT', com.apple.traditional-mac-plain-text, macintosh).txt")]
+        # The row names the text once; a text flavor opens the text as the index decoded it,
+        # since the browser would guess the encoding of a file of UTF-16 or Mac Roman wrong.
+        self.assertEqual(self.links("#list .files > *"),
+                         [["Folder", 'Work.snipset/01 ("Invoice").snipping', ""], [*texts[0], None]])
+        self.browser.click("#list .files button")
+        self.assertTrue(self.js("document.getElementById('detail').open"))
+        self.assertEqual(self.links("#detail td > *"), [[*t, None] for t in texts])
+        self.js("document.querySelectorAll('#detail td button')[2].click()")
+        self.assertEqual(self.js("document.activeElement.tagName + ':' + document.activeElement.textContent"),
+                         "PRE:Invoice for March\nTotal 30 EUR")
+        # An image the browser cannot show opens its largest preview, the thumbnail.
+        self.open("#q=onerror%20preview")
+        self.assertEqual(self.links("#list .files a:not(.folder)"),
+                         [["Image (TIFF)", "01 ('TIFF', public.tiff).tiff", "3.png"]])
+        self.assertNoProblems()
+
+    def test_copy_puts_the_text_on_the_clipboard(self):
+        self.browser.call("Browser.grantPermissions",
+                          permissions=["clipboardReadWrite", "clipboardSanitizedWrite"])
+        self.open("#q=invoice")
+        self.browser.click("#list .copy")
+        self.browser.wait_for("document.querySelector('#list .copy').textContent === 'Copied'")
+        self.assertEqual(self.js("navigator.clipboard.readText()"), "Invoice for March\nTotal 30 EUR")
+        self.browser.wait_for("document.querySelector('#list .copy').textContent === 'Copy'", 5)
+        self.assertNoProblems()
+
+
+class NarrowTest(PageCase):
+    """A phone's width, and the keyboard."""
+
+    width = 420
+
+    def test_each_row_shows_its_name_and_date_and_opens_when_tapped(self):
+        self.open()
+        boxes = self.js("""[...document.querySelectorAll('#list .clip')].map((r) => {
+            const row = r.getBoundingClientRect();
+            return ['.name', '.date', '.copy'].map((s) => { const b = r.querySelector(s).getBoundingClientRect();
+                return b.width > 8 && b.left >= row.left && b.right <= row.right + 0.5; }); })""")
+        self.assertTrue(boxes)
+        self.assertEqual(boxes, [[True, True, True]] * len(boxes))
+        self.assertLessEqual(self.js("document.documentElement.scrollWidth"), 420)
+        self.browser.click("#list .preview")
+        self.assertTrue(self.js("document.getElementById('detail').open"))
+        self.assertNoProblems()
+
+    def test_the_keyboard_moves_opens_and_closes(self):
+        self.open()
+        order = self.shown()
+        focused = """(() => { const e = document.activeElement;
+            return e.id || (e.classList.contains('clip') ? Number(e.dataset.index) : e.tagName); })()"""
+        at = lambda n: self.clippings.index(next(c for c in self.clippings if key(c) == order[n]))  # noqa: E731
+        self.browser.press("/")
+        self.assertEqual(self.js(focused), "q")
+        steps = [("ArrowDown", at(0)), ("ArrowDown", at(1)), ("ArrowDown", at(2)), ("ArrowUp", at(1))]
+        for k, expected in steps:
+            self.browser.press(k)
+            self.assertEqual(self.js(focused), expected, k)
+        self.browser.press("Enter")
+        self.assertTrue(self.js("document.getElementById('detail').open"))
+        self.assertIn(f"#{order[1][1]}", self.js("document.getElementById('detail-title').textContent"))
+        self.browser.press("Escape")
+        self.assertFalse(self.js("document.getElementById('detail').open"))
+        self.assertEqual(self.js(focused), at(1))
+        for _ in range(2):
+            self.browser.press("ArrowUp")
+        self.assertEqual(self.js(focused), "q")
         self.assertNoProblems()
 
 
