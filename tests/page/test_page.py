@@ -459,6 +459,13 @@ class FilesAndCopyTest(PageCase):
         self.browser.wait_for("document.querySelector('#list .copy').textContent === 'Copied'")
         self.assertEqual(self.js("navigator.clipboard.readText()"), "Invoice for March\nTotal 30 EUR")
         self.browser.wait_for("document.querySelector('#list .copy').textContent === 'Copy'", 5)
+        # An image alone: Chromium lets no page opened from a file copy an image, and the
+        # button says so rather than leave the clipboard as it was without a word.
+        self.open("#q=onerror%20preview")
+        self.browser.click("#list .copy")
+        self.browser.wait_for("document.querySelector('#list .copy').textContent !== 'Copy'")
+        self.assertEqual(self.js("document.querySelector('#list .copy').textContent"), "Not copied")
+        self.assertIn("open the image", self.js("document.querySelector('#list .copy').title"))
         self.assertNoProblems()
 
 
