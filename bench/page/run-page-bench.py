@@ -24,8 +24,9 @@ import fixture  # noqa: E402
 
 LOAD_GOAL_S = 2.0
 SEARCH_GOAL_MS = 100.0
-# One word of each kind: common, rare, two words, none, CJK, one letter, accented in capitals.
-QUERIES = ["invoice", "zebra", "meeting budget", "nowhere-to-be-found", "東京", "e", "ÉCOLE"]
+# One word of each kind: common, rare, two words, none, CJK, one letter, accented in capitals,
+# accented words typed without their accents.
+QUERIES = ["invoice", "zebra", "meeting budget", "nowhere-to-be-found", "東京", "e", "ÉCOLE", "naive ecole"]
 VOCABULARY = ("the of and to in is for on that with as by at from this be or are it an was "
               "invoice meeting budget report draft customer order payment project address phone "
               "email password link note list todo shopping recipe flight hotel booking code "
@@ -59,8 +60,13 @@ def make_export(root, count, seed=1):
     return page, clippings
 
 
+def fold(s):
+    """As the page folds: compatibility decomposition, no combining marks, lower case."""
+    s = "".join(ch for ch in unicodedata.normalize("NFKD", s) if not unicodedata.category(ch).startswith("M"))
+    return s.lower().replace("\u03c2", "\u03c3").replace("\u2236", ":")
+
+
 def expected_count(clippings, query):
-    fold = lambda s: unicodedata.normalize("NFKC", s).lower()  # noqa: E731
     words = fold(query).split()
     found = 0
     for c in clippings:

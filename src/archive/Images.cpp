@@ -82,6 +82,19 @@ std::optional<std::string> PngOf(const std::filesystem::path& file) {
     return Encoded(*image, "png");
 }
 
+std::optional<ImageSize> ImageSizeOf(const std::string& bytes) {
+    const QuietPlugins quiet;
+    QBuffer buffer;
+    buffer.setData(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid()) return std::nullopt;
+    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+        return ImageSize{size.height(), size.width()};
+    return ImageSize{size.width(), size.height()};
+}
+
 std::optional<Thumbnail> ThumbnailOf(std::string bytes) {
     const QuietPlugins quiet;
     QBuffer buffer;

@@ -21,6 +21,14 @@ bool IsImage(const ClippingFile& file);
 // The image in `file` as PNG bytes; nothing when it does not decode.
 std::optional<std::string> PngOf(const std::filesystem::path& file);
 
+struct ImageSize {
+    int width = 0, height = 0;
+};
+
+// The size of the image whose file holds `bytes`, as it is shown (turned as its header says),
+// read from its header alone; nothing when it is no image the plug-ins know.
+std::optional<ImageSize> ImageSizeOf(const std::string& bytes);
+
 struct Thumbnail {
     std::string bytes;
     const char* extension;  // "png" or "jpg"

@@ -169,14 +169,16 @@ ProjectListing ListingParts::Project::End() const {
 }
 
 // The page's row of a clipping is [project, number, name, application, date, folder,
-// thumbnail, and for each file the first word of its name, its kind and its size]; the
+// thumbnail, and for each file the first word of its name, its kind and its size, which is
+// [bytes, width, height] for the image whose size is known]; the
 // folder is named within its project folder (the project's name and ".snipset"), and a kind
 // is [the rest of the file's name, uti, type, encoding], listed once in "fileKinds" after the
 // rows. A data file's name is mostly what every file of its flavor shares (" ('utf8',
 // public.utf8-plain-text, UTF-8).txt"): written once, it leaves the page a third of the data
 // to read, and rows without keys load much faster than objects.
 void ListingParts::Project::Add(const Clipping& clipping, const std::optional<std::string>& text,
-                                const std::optional<std::string>& thumbnail) {
+                                const std::optional<std::string>& thumbnail,
+                                const std::optional<ListedImage>& image) {
     auto& parts = mParts.mParts;
     std::string& ascii = mParts.mAscii;
     const std::size_t half = (mHalves[0] + mHalves[1]) % 2;
@@ -194,8 +196,13 @@ void ListingParts::Project::Add(const Clipping& clipping, const std::optional<st
         const std::size_t space = std::min(name.find(' '), name.size());
         row += ",";
         AppendJSONString(row, std::string_view(name).substr(0, space));
-        row += "," + std::to_string(mParts.KindOf(std::string_view(name).substr(space), file)) +
-               "," + std::to_string(file.bytes);
+        row +=
+            "," + std::to_string(mParts.KindOf(std::string_view(name).substr(space), file)) + ",";
+        if (image && image->file == file.file)
+            row += "[" + std::to_string(file.bytes) + "," + std::to_string(image->size.width) +
+                   "," + std::to_string(image->size.height) + "]";
+        else
+            row += std::to_string(file.bytes);
     }
     row += "]";
     if (mHalves[half]++) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "archive/ExportFolder.h"
+#include "archive/Images.h"
 #include "archive/PartFile.h"
 #include "platform/framework/OpenFolder.h"
 
@@ -33,6 +34,12 @@ struct ProjectListing {
     std::size_t Clippings() const { return halves[0] + halves[1]; }
 };
 
+// An image file of a clipping whose size is known, for the page's label of it.
+struct ListedImage {
+    std::string file;  // its name in the clipping folder
+    ImageSize size;
+};
+
 class ListingParts {
 public:
     // Scratch parts in `folder`, a folder of the index's own. Raises framework::IOException.
@@ -43,7 +50,8 @@ public:
     public:
         explicit Project(ListingParts& parts);
         void Add(const Clipping& clipping, const std::optional<std::string>& text,
-                 const std::optional<std::string>& thumbnail);
+                 const std::optional<std::string>& thumbnail,
+                 const std::optional<ListedImage>& image);
         ProjectListing End() const;
 
     private:

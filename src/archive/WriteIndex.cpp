@@ -74,6 +74,7 @@ struct IndexedClipping {
     bool read = false;                   // text and thumbnail are read
     std::optional<std::string> text;
     std::optional<Thumbnail> thumbnail;
+    std::optional<ListedImage> image;  // the size of the image of the thumbnail
 };
 
 // A clipping whose files hold more than this is read only when its turn to be written has
@@ -90,8 +91,11 @@ void ReadContent(IndexedClipping& indexed) {
         if (!IsImage(file)) continue;
         auto bytes = folder.Read(file);
         if (!bytes) continue;
+        const auto size = ImageSizeOf(*bytes);
         indexed.thumbnail = ThumbnailOf(std::move(*bytes));
-        if (indexed.thumbnail) break;
+        if (!indexed.thumbnail) continue;
+        if (size) indexed.image = ListedImage{file.file, *size};
+        break;
     }
     indexed.read = true;
 }
@@ -267,7 +271,7 @@ private:
                     project.thumbnails.push_back(file);
                     thumbnail = std::string(kFilesFolder) + "/" + kThumbnailsFolder + "/" + file;
                 }
-                listing.Add(indexed.folder->Get(), indexed.text, thumbnail);
+                listing.Add(indexed.folder->Get(), indexed.text, thumbnail, indexed.image);
                 ++listed;
             });
         project.listing = listing.End();

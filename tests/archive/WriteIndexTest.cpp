@@ -76,11 +76,12 @@ json ScriptClippings(const fs::path& folder) {
         json files = json::array();
         for (std::size_t k = 7; k < row.size(); k += 3) {
             const json& kind = kinds.at(row.at(k + 1).get<std::size_t>());
+            const json& bytes = row.at(k + 2);  // [bytes, width, height] for a sized image
             files.push_back({{"file", row.at(k).get<std::string>() + kind.at(0).get<std::string>()},
                              {"uti", kind.at(1)},
                              {"type", kind.at(2)},
                              {"encoding", kind.at(3)},
-                             {"bytes", row.at(k + 2)}});
+                             {"bytes", bytes.is_array() ? bytes.at(0) : bytes}});
         }
         clippings.push_back(
             {{"project", row.at(0)},
@@ -164,6 +165,9 @@ TEST_F(WriteIndexTest, ListsEveryClippingInJSONLinesAndTheScript) {
     EXPECT_EQ(lines[3]["files"], json::array());
 
     EXPECT_EQ(ScriptClippings(root.Path()), json(lines));
+    // The page labels an image with its size: the TIFF's, in the second half's first row.
+    EXPECT_EQ(ScriptHalf(root.Path(), 2)["clippings"][0].at(9),
+              json::array({picture["files"][0]["bytes"], 600, 300}));
     for (const int k : {1, 2}) EXPECT_EQ(ScriptHalf(root.Path(), k)["skipped"], 0);
     // Nothing in the scripts can close them or start markup, and no line ends inside a string.
     for (const char* name : {"clippings-1.js", "clippings-2.js", "texts-1.js", "texts-2.js"}) {

@@ -27,7 +27,7 @@ def script_json(value):
 def row(c, kinds):
     """The clipping's row: its folder within its project's folder, and each file as the first
     word of its name, its kind (the rest of the name, uti, type, encoding) in `kinds`, and its
-    size."""
+    size in bytes ([bytes, width, height] for an image whose size is known)."""
     values = [c[k] for k in ROW]
     values[ROW.index("folder")] = c["folder"].split("/", 1)[1]
     for f in c["files"]:
@@ -35,7 +35,7 @@ def row(c, kinds):
         kind = [space + rest, f["uti"], f["type"], f["encoding"]]
         if kind not in kinds:
             kinds.append(kind)
-        values += [word, kinds.index(kind), f["bytes"]]
+        values += [word, kinds.index(kind), [f["bytes"], *f["size"]] if f.get("size") else f["bytes"]]
     return values
 
 
@@ -79,7 +79,8 @@ def clipping(project, number, name=None, application=None, date="2019-03-04T10:2
         for n, (kind, uti, encoding, codec) in enumerate(TEXT_FLAVORS, 1)]
     if image:
         files.append({"file": f"{len(files) + 1:02d} ('TIFF', public.tiff).tiff",
-                      "uti": "public.tiff", "type": "TIFF", "encoding": None, "bytes": 1234})
+                      "uti": "public.tiff", "type": "TIFF", "encoding": None, "bytes": 1234,
+                      "size": [640, 480]})
     return {"project": project, "number": number, "name": name, "application": application,
             "date": date, "folder": folder, "files": files, "text": text,
             "thumbnail": True if image else None}

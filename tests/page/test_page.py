@@ -448,7 +448,7 @@ class FilesAndCopyTest(PageCase):
         # An image the browser cannot show opens its largest preview, the thumbnail.
         self.open("#q=onerror%20preview")
         self.assertEqual(self.links("#list .files a:not(.folder)"),
-                         [["Image (TIFF)", "01 ('TIFF', public.tiff).tiff", "3.png"]])
+                         [["Image (TIFF, 640\u00d7480)", "01 ('TIFF', public.tiff).tiff", "3.png"]])
         self.assertNoProblems()
 
     def test_copy_puts_the_text_on_the_clipboard(self):
