@@ -8,6 +8,7 @@
 // there was none); runtime errors pass on to the test.
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,9 @@ public:
     // The buttons pressed in boxes with buttons of their own, by caption; no answer left is
     // the default button.
     std::deque<std::string> ButtonAnswers;
+    // Called with each path opened, after it is recorded: a test changes the files there as
+    // the user might while the program waits.
+    std::function<void(const std::string&)> OnOpen;
     // What each file chooser offered.
     std::vector<framework::FileChoice> FileChoices;
     std::vector<std::string> Events;
