@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -373,7 +374,7 @@ TEST(WriteIndex, FinishTellsItsProgressAndStopsWhenAsked) {
         }
         bool StopRequested() override { return steps.size() == stopAfter; }
         std::vector<std::string> steps;
-        std::size_t stopAfter = 0;  // 0: never
+        std::size_t stopAfter = SIZE_MAX;  // the steps after which a stop is asked for
     };
     TempFolder root;
     MakeExport(root.Path(), {{"A", 2}, {"B", 3}});

@@ -237,7 +237,7 @@ TEST_F(DesktopTest, AUserPicksAStoreAfterAWrongFileThenIndexesAndImportsTheExpor
 
     ASSERT_TRUE(Answer("desktop-end-box", "alt+i"));
     ASSERT_TRUE(program.WaitUntil([&] { return !ReadOpened(opened).empty(); }));
-    EXPECT_EQ(ReadOpened(opened), destination + "/index.html\n");
+    EXPECT_EQ(ReadOpened(opened), "file://" + destination + "/index.html\n");
     EXPECT_TRUE(fs::is_regular_file(destination + "/clippings.jsonl"));
 
     // The end box is back, the program still running.
