@@ -119,12 +119,12 @@ public:
         box.defaultButton = box.buttons.size() - 1;
         for (;;) {
             const std::size_t pressed = framework::CurrentUserInterface().ShowFinished(box);
-            if (pressed == 0) return OpenFolder();
             if (pressed == 1) {
                 OpenIndex();
             } else if (copyq && pressed == 2) {
                 ImportIntoCopyQ();
             } else {
+                if (pressed == 0) OpenFolder();
                 return;
             }
         }
