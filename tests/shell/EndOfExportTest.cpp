@@ -70,6 +70,18 @@ TEST_F(EndOfExportTest, OpenIndexWritesTheIndexOnceAndOpensItsPage) {
     EXPECT_TRUE(fs::exists(fs::path(destination.Path()) / "index.html"));
 }
 
+// Cancel in the index's progress leaves no index, says so, and brings the box back.
+TEST_F(EndOfExportTest, ACancelledIndexIsNotWrittenNorOpened) {
+    const std::string box = Finished("&Open Folder|Open &Index|Close");
+    ui->ButtonAnswers = {"Open &Index"};
+    ui->CancelPressed = [&] { return ui->Events.size() > 2; };  // once the box showed
+    EXPECT_EQ(App::Run(named), 0);
+    EXPECT_EQ(ui->Events, (std::vector<std::string>{kChoose, "choose folder", box,
+                                                    "message: Index stopped: no index was written",
+                                                    box, "quit 0"}));
+    EXPECT_EQ(testing_support::ListTree(destination.Path(), 1), "Work.snipset/\n");
+}
+
 // With copyq installed the box offers the import; a copyq whose server does not answer gets
 // the user the advice to start it, and the box back.
 TEST_F(EndOfExportTest, ImportWithoutACopyQServerSaysToStartItFirst) {

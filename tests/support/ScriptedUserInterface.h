@@ -27,6 +27,10 @@ public:
     framework::Ref<framework::FolderItem> SelectFile(const framework::FileChoice& choice) override;
     void Quit(int exitCode) override;
     bool OpenWithDesktop(const std::string& path) override;
+    // Whether Cancel is pressed in the progress dialog, asked as the work asks; never when not
+    // given.
+    bool CancelRequested() override { return CancelPressed && CancelPressed(); }
+    std::function<bool()> CancelPressed;
 
     // The chooser's answers in order; nothing, or no answer left, is a cancel.
     std::deque<framework::Ref<framework::FolderItem>> FolderAnswers;
