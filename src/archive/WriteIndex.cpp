@@ -149,17 +149,33 @@ public:
         mQueued.notify_one();
     }
 
-    IndexSummary Finish() {
+    IndexSummary Finish(IndexObserver& observer) {
         EndThread(false);
         if (mError) std::rethrow_exception(mError);
         // Listed before anything is made: a folder that holds no export gets nothing.
         IndexSummary summary;
         const auto projects = ProjectFolderNames(mFolder, summary.skipped);
         Prepare();
+        // The projects still to index are listed first, so that the progress has its total.
+        std::map<std::string, ListedProject> pending;
+        Progress progress{observer};
+        for (const auto& name : projects) {
+            if (mProjects.count(name)) continue;
+            ListedProject& listed = pending[name];
+            listed.folders = ProjectClippingFolders(mRoot, name, listed.skipped);
+            progress.total += listed.folders.size();
+        }
         std::vector<const ProjectListing*> listings;
         std::set<std::string> thumbnails;
         for (const auto& name : projects) {
-            if (!mProjects.count(name)) IndexProject(name);
+            if (const auto it = pending.find(name); it != pending.end()) {
+                try {
+                    IndexProject(name, std::move(it->second), &progress);
+                } catch (const Stopped&) {
+                    summary.stopped = true;
+                    return summary;
+                }
+            }
             const ProjectIndex& project = mProjects.at(name);
             listings.push_back(&project.listing);
             summary.clippings += project.listing.Clippings();
@@ -175,6 +191,17 @@ public:
     }
 
 private:
+    struct ListedProject {
+        std::vector<ClippingFolder> folders;
+        std::size_t skipped = 0;
+    };
+    // Finish's observer, with the count of clipping folders it indexes itself.
+    struct Progress {
+        IndexObserver& observer;
+        std::size_t total = 0;
+        std::size_t done = 0;
+    };
+
     struct ProjectIndex {
         ProjectListing listing;
         std::size_t skipped = 0;
@@ -247,16 +274,25 @@ private:
     void IndexProject(const std::string& name) {
         Prepare();
         if (mProjects.count(name)) return;
+        ListedProject listed;
+        listed.folders = ProjectClippingFolders(mRoot, name, listed.skipped);
+        IndexProject(name, std::move(listed), nullptr);
+    }
+
+    // The same for the clipping folders `clippings`, telling `progress` when there is one.
+    void IndexProject(const std::string& name, ListedProject clippings, Progress* progress) {
         const std::string prefix = std::to_string(mProjects.size()) + "-";
         ProjectIndex project;
-        const auto folders = ProjectClippingFolders(mRoot, name, project.skipped);
+        project.skipped = clippings.skipped;
+        const auto& folders = clippings.folders;
         ListingParts::Project listing(*mParts);
         std::size_t listed = 0;
         ProduceInOrder<IndexedClipping>(
             folders.size(), ReadingWorkers(), kAhead,
             [&](std::size_t item) { return ReadClipping(mRoot, folders[item]); },
             [&](IndexedClipping&& indexed) {
-                if (mStopping) throw Stopped();
+                if (mStopping || (progress && progress->observer.StopRequested())) throw Stopped();
+                if (progress) progress->observer.Indexed(++progress->done, progress->total);
                 if (!indexed.folder) {
                     ++project.skipped;
                     return;
@@ -304,7 +340,12 @@ void IndexWriter::IndexMeanwhile(std::string projectFolder) {
     mWork->IndexMeanwhile(std::move(projectFolder));
 }
 
-IndexSummary IndexWriter::Finish() { return mWork->Finish(); }
+IndexSummary IndexWriter::Finish() {
+    IndexObserver unwatched;
+    return Finish(unwatched);
+}
+
+IndexSummary IndexWriter::Finish(IndexObserver& observer) { return mWork->Finish(observer); }
 
 IndexSummary WriteIndex(const fs::path& root) { return IndexWriter(root).Finish(); }
 

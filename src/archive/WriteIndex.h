@@ -36,6 +36,18 @@ struct IndexSummary {
     std::size_t clippings = 0;
     std::size_t skipped = 0;     // clipping folders that could not be read
     std::size_t thumbnails = 0;  // image clippings whose image decoded
+    bool stopped = false;        // the observer stopped it: no file of the index was written
+};
+
+// Watches Finish from its calling thread: how far it got, and whether to go on.
+class IndexObserver {
+public:
+    virtual ~IndexObserver() = default;
+    // As each clipping folder is taken up: `done` of the `total` that Finish indexes itself
+    // (those indexed meanwhile are not counted).
+    virtual void Indexed(std::size_t /*done*/, std::size_t /*total*/) {}
+    // Asked before each clipping; true stops the index there.
+    virtual bool StopRequested() { return false; }
 };
 
 // The index of one export folder, being written.
@@ -59,6 +71,9 @@ public:
     // export or a file cannot be written; a file of the index that was not written whole is
     // removed.
     IndexSummary Finish();
+    // The same, told to `observer`. Stopped, it writes none of the index's files, and the
+    // writer's end takes away the thumbnails it wrote, as for an index not finished.
+    IndexSummary Finish(IndexObserver& observer);
 
 private:
     class Work;

@@ -5,6 +5,7 @@
 
 #include "platform/framework/RuntimeException.h"
 #include "platform/framework/UserInterface.h"
+#include "shell/IndexWithProgress.h"
 
 namespace {
 
@@ -40,17 +41,5 @@ int IndexExportFolder(archive::IndexWriter& index, const std::string& folder, bo
 
 void IndexChosenExportFolder() {
     const auto folder = framework::SelectFolder();
-    if (!folder) return;
-    try {
-        archive::WriteIndex(folder->NativePath());
-    } catch (const framework::RuntimeException& error) {
-        framework::MsgBox(
-            framework::Alert{"Index failed: " + error.Message(), framework::Alert::Kind::Warning});
-        return;
-    }
-    const std::string page = (std::filesystem::path(folder->NativePath()) / "index.html").string();
-    if (!framework::OpenWithDesktop(page))
-        framework::MsgBox(
-            framework::Alert{"The index is written, but no browser opened it: " + page,
-                             framework::Alert::Kind::Warning});
+    if (folder && WriteIndexWithProgress(folder->NativePath())) OpenIndexPage(folder->NativePath());
 }

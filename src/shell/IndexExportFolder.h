@@ -11,7 +11,6 @@ int IndexExportFolder(const std::string& folder, bool quiet);
 // The same with `index`, the folder's index, which may have indexed projects meanwhile.
 int IndexExportFolder(archive::IndexWriter& index, const std::string& folder, bool quiet);
 
-// The File menu's "Index an Export Folder…": asks for an export folder, writes its index and
-// opens its index.html with the desktop's default application (the browser). A failure, or a
-// page that cannot be opened, is told in a message box.
+// The File menu's "Index an Export Folder…": asks for an export folder, writes its index with
+// progress and opens its index.html (IndexWithProgress.h).
 void IndexChosenExportFolder();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "shell/CopyQImport.h"
+#include "shell/EndOfExport.h"
 #include "shell/ExportWithoutAsking.h"
 #include "shell/IndexExportFolder.h"
 #include "shell/MenuBar1.h"
@@ -20,14 +21,27 @@ constexpr const char* kCopiedStoreHint =
     "store file with Pastello Converter from the file manager, or run \"pastello-converter "
     "STORE\" in a terminal.";
 
-// Tells why the store could not be opened. A missing store may be chosen instead: the store
-// file the user chose, or nothing when the run ends here.
-framework::Ref<framework::FolderItem> ReportOpenFailure(const std::string& msg) {
+// The file chooser for a store in place of one that is missing or refused.
+framework::Ref<framework::FolderItem> ChooseStore() {
+    return framework::SelectFile(
+        {"Choose a Store", framework::HomeFolder(), {"Pastello stores (*.pl5)", "All files (*)"}});
+}
+
+// Tells why the store could not be opened. A missing store, or a store the user named that
+// was refused, may be chosen instead: the store file the user chose, or nothing when the run
+// ends here.
+framework::Ref<framework::FolderItem> ReportOpenFailure(const std::string& msg, bool named) {
     // A second line, what is wrong with the store, is the informative text.
     if (const std::size_t lineEnd = msg.find('\n'); lineEnd != std::string::npos) {
-        framework::MsgBox(
-            Alert{msg.substr(0, lineEnd), Alert::Kind::Warning, msg.substr(lineEnd + 1)});
-        return nullptr;
+        Alert refused{msg.substr(0, lineEnd), Alert::Kind::Warning, msg.substr(lineEnd + 1)};
+        // The store at its usual place keeps its box; a file the user picked may have been
+        // the wrong one of several.
+        if (!named) {
+            framework::MsgBox(refused);
+            return nullptr;
+        }
+        refused.buttons = {"OK", "&Choose Another Store..."};
+        return framework::AskAlert(refused) == 1 ? ChooseStore() : nullptr;
     }
     if (!msg.ends_with(" does not exist")) {
         framework::MsgBox(Alert{msg, Alert::Kind::Warning});
@@ -38,10 +52,7 @@ framework::Ref<framework::FolderItem> ReportOpenFailure(const std::string& msg) 
     // leave the File menu out of reach: its index command is offered here too.
     missing.buttons = {"OK", "&Choose a Store...", "&Index an Export Folder..."};
     switch (framework::AskAlert(missing)) {
-        case 1:
-            return framework::SelectFile({"Choose a Store",
-                                          framework::HomeFolder(),
-                                          {"Pastello stores (*.pl5)", "All files (*)"}});
+        case 1: return ChooseStore();
         case 2: IndexChosenExportFolder(); return nullptr;
         default: return nullptr;
     }
@@ -51,17 +62,6 @@ framework::Ref<framework::FolderItem> ReportOpenFailure(const std::string& msg) 
 // failed.
 Alert ExportFailure(const std::string& msg, const ExportOutcome& outcome) {
     return {"Export failed: " + msg, Alert::Kind::Warning, outcome.failureDetails};
-}
-
-// Says what was written where, and opens the folder for the user who asks.
-void ReportExported(const ExportOutcome& outcome, const framework::FolderItem& destination) {
-    Alert exported{outcome.ExportedMessage(destination.NativePath())};
-    exported.buttons = {"&Open Folder", "Close"};
-    exported.defaultButton = 1;
-    if (framework::CurrentUserInterface().ShowFinished(exported) != 0) return;
-    if (!framework::OpenWithDesktop(destination.NativePath()))
-        framework::MsgBox(Alert{"Can't open " + destination.NativePath() + " in the file manager",
-                                Alert::Kind::Warning});
 }
 
 }  // namespace
@@ -142,7 +142,7 @@ void Window1::Event_Open() {
     if (named) db.SetStorePath(*Options.store);
     std::string msg;
     while (!db.Open(msg)) {
-        const auto chosen = ReportOpenFailure(msg);
+        const auto chosen = ReportOpenFailure(msg, named);
         if (!chosen) {
             framework::Quit(0);
             return;
@@ -165,7 +165,7 @@ void Window1::Event_Open() {
     if (!outcome.exported) {
         framework::MsgBox(ExportFailure(msg, outcome));
     } else if (named) {
-        ReportExported(outcome, *destination);
+        ShowEndOfExport(outcome, *destination);
     }
     framework::Quit(0);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The application's one window. It has no controls; opening it runs the whole conversion:
-// open the store (or one the user chooses when it is missing), ask for a destination folder,
-// export, say how it ended, quit.
+// open the store (or one the user chooses in place of one missing, or of a named one that was
+// refused), ask for a destination folder, export, say how it ended (EndOfExport.h), quit.
 
 #include <memory>
 

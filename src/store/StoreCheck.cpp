@@ -29,17 +29,29 @@ bool IsEmptyFile(const framework::FolderItem& file) {
     return std::filesystem::file_size(file.NativePath(), error) == 0 && !error;
 }
 
+// What a person who chose the file reads: what the file is not, then why.
+std::string NotAStore(const std::string& why) {
+    return "This file is not a Pastello store: " + why + ".";
+}
+std::string NotAStoreDatabase(const std::string& why) {
+    return "This SQLite database is not a Pastello store: " + why + ".";
+}
+
 std::string FailedRead(framework::SQLiteDatabase& db) {
-    if (db.LastError() == framework::DatabaseError::NotADatabase) return "not an SQLite database";
-    return db.ErrorMessage();
+    switch (db.LastError()) {
+        case framework::DatabaseError::NotADatabase:
+            return NotAStore("it is not an SQLite database");
+        case framework::DatabaseError::Busy: return "The store is locked by another program.";
+        default: return "The store cannot be read: " + db.ErrorMessage() + ".";
+    }
 }
 
 }  // namespace
 
 std::string StoreProblem(const framework::FolderItem& file, framework::SQLiteDatabase& db,
                          bool connected) {
-    if (file.IsFolder()) return "is a folder";
-    if (!connected) return "cannot be read as a file";
+    if (file.IsFolder()) return "This is a folder, not a Pastello store.";
+    if (!connected) return "This file cannot be read.";
     std::string_view table;
     std::optional<std::vector<std::string>> columns;
     for (const schema::ColumnRead& read : schema::kColumnsRead) {
@@ -48,12 +60,16 @@ std::string StoreProblem(const framework::FolderItem& file, framework::SQLiteDat
             columns = ColumnsOf(db, table);
             if (!columns) return FailedRead(db);
             if (columns->empty())
-                return IsEmptyFile(file) ? "is an empty file" : "no table " + std::string(table);
+                return IsEmptyFile(file)
+                           ? NotAStore("it is empty")
+                           : NotAStoreDatabase("it has no table " + std::string(table));
         }
         bool found = false;
         for (const std::string& name : *columns)
             found = found || framework::EqualsIgnoreCase(name, read.column);
-        if (!found) return "no column " + std::string(read.column) + " in " + std::string(table);
+        if (!found)
+            return NotAStoreDatabase("its table " + std::string(table) + " has no column " +
+                                     std::string(read.column));
     }
     return {};
 }

@@ -12,9 +12,10 @@
 
 namespace store {
 
-// What keeps `file` from being read as a store, in a few words for the user: "is a folder",
-// "not an SQLite database", "no table ZTRANSACTION", "no column ZNAME in ZPROJECT", or
-// SQLite's own text; empty when nothing does. `db` is connected to the file when `connected`.
+// What keeps `file` from being read as a store, in plain words for the user who chose it:
+// "This file is not a Pastello store: it is not an SQLite database.", "This SQLite database
+// is not a Pastello store: it has no table ZPROJECT.", "The store is locked by another
+// program.", ...; empty when nothing does. `db` is connected to the file when `connected`.
 std::string StoreProblem(const framework::FolderItem& file, framework::SQLiteDatabase& db,
                          bool connected);
 

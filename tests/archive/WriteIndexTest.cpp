@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -366,6 +367,40 @@ TEST(WriteIndex, AWriterDroppedMeanwhileLeavesOnlyTheExport) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(ListTree(root.Path()), exported);
+}
+
+// Finish counts the clippings it indexes against their total, and a stop asked for on the
+// way leaves the folder as the export left it.
+TEST(WriteIndex, FinishTellsItsProgressAndStopsWhenAsked) {
+    struct Watch : archive::IndexObserver {
+        void Indexed(std::size_t done, std::size_t total) override {
+            steps.push_back(std::to_string(done) + "/" + std::to_string(total));
+        }
+        bool StopRequested() override { return steps.size() == stopAfter; }
+        std::vector<std::string> steps;
+        std::size_t stopAfter = SIZE_MAX;  // the steps after which a stop is asked for
+    };
+    TempFolder root;
+    MakeExport(root.Path(), {{"A", 2}, {"B", 3}});
+    WriteFile(root.Path() + "/B.snipset/01.snipping/02 ('PNGf', public.png).png",
+              ImageBytes(20, 10, "png"));
+    const std::string exported = ListTree(root.Path());
+    {
+        Watch stopped;
+        stopped.stopAfter = 3;  // the project B under way, its first clipping's image written
+        archive::IndexWriter index(root.Path());
+        EXPECT_TRUE(index.Finish(stopped).stopped);
+        EXPECT_EQ(stopped.steps, (std::vector<std::string>{"1/5", "2/5", "3/5"}));
+    }
+    EXPECT_EQ(ListTree(root.Path()), exported);
+
+    Watch watch;
+    archive::IndexWriter index(root.Path());
+    index.IndexMeanwhile("A.snipset");
+    const auto summary = index.Finish(watch);
+    EXPECT_FALSE(summary.stopped);
+    EXPECT_EQ(summary.clippings, 5u);
+    EXPECT_EQ(watch.steps, (std::vector<std::string>{"1/3", "2/3", "3/3"}));
 }
 
 // What fails while projects are indexed meanwhile is the failure that Finish raises.

@@ -23,7 +23,11 @@ namespace {
 const std::string kHint = "Try 'pastello-converter --help' for more information.\n";
 const std::string kDefaultMissing =
     "~/Library/Application Support/Kestrion/Pastello/Pastello.pl5 does not exist\n";
-// What the asking flow offers under a missing store.
+// What the asking flow says under a missing store, indented, and what it offers.
+const std::string kCopiedStoreHint =
+    "  To convert a store copied from another computer, choose it with Choose a Store, open the "
+    "store file with Pastello Converter from the file manager, or run \"pastello-converter "
+    "STORE\" in a terminal.\n";
 const std::string kChooseStore =
     "(Enter: OK, c: Choose a Store..., i: Index an Export Folder...)\n";
 
@@ -132,13 +136,14 @@ TEST_F(CommandLineTest, OutputModeFailuresGoToStandardErrorWithStatus1) {
          false},
         {{"-o", out}, kDefaultMissing, false},
         {{root.Path() + "/a folder", "-o", out},
-         "Can't open DB at " + root.Path() + "/a folder\nis a folder\n",
+         "Can't open DB at " + root.Path() + "/a folder\nThis is a folder, not a Pastello store.\n",
          false},
         {{storePath(), "-o", root.Path() + "/a file"},
          "Can't create folder " + root.Path() + "/a file: Not a directory\n",
          false},
         {{root.Path() + "/not a store", "-o", out},
-         "Can't open DB at " + root.Path() + "/not a store\nnot an SQLite database\n",
+         "Can't open DB at " + root.Path() +
+             "/not a store\nThis file is not a Pastello store: it is not an SQLite database.\n",
          false},
         {{root.Path() + "/hostile.pl5", "-o", out},
          "Export failed: Can't create snipping folder\n",
@@ -183,11 +188,13 @@ TEST_F(CommandLineTest, OutputModeFileSystemFailuresNameThePathAndTheReason) {
 TEST_F(CommandLineTest, TheAskingFlowNamesTheGivenStoreAndExportsIt) {
     const auto missing = Run({"missing.pl5"}, "\n");
     EXPECT_TRUE(missing.exited && missing.exitCode == 0) << Describe(missing);
-    EXPECT_EQ(missing.output, "missing.pl5 does not exist\n" + kChooseStore);
+    EXPECT_EQ(missing.output, "missing.pl5 does not exist\n" + kCopiedStoreHint + kChooseStore);
 
     fs::create_directory(home() + "/a folder");
     const auto unopenable = Run({"a folder"}, "\n");
-    EXPECT_EQ(unopenable.output, "Can't open DB at a folder\n");
+    EXPECT_EQ(unopenable.output,
+              "Can't open DB at a folder\n  This is a folder, not a Pastello store.\n"
+              "(Enter: OK, c: Choose Another Store...)\n");
 
     MakeStore();
     fs::create_directory(root.Path() + "/dest");
@@ -207,7 +214,7 @@ TEST_F(CommandLineTest, ADisplayThatDoesNotAnswerFallsBackToTheTerminal) {
     for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {"--terminal"}}) {
         const auto run = Run(arguments, "\n", stale);
         EXPECT_TRUE(run.exited && run.exitCode == 0) << Describe(run);
-        EXPECT_EQ(run.output, kDefaultMissing + kChooseStore);
+        EXPECT_EQ(run.output, kDefaultMissing + kCopiedStoreHint + kChooseStore);
         EXPECT_EQ(run.errors, "");
     }
 }

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
+#include "CopyQTestServer.h"
 #include "ProgramRun.h"
 #include "VirtualDisplay.h"
 #include "samplestore/SampleStore.h"
@@ -81,16 +85,23 @@ protected:
         return display.WaitUntilGone(box);
     }
 
-    // Dismisses the prompt, types `destination` into the folder chooser and waits for the
-    // export's progress dialog; its window, or "" when it did not come.
+    // Waits for the chooser titled `title` (kChooser, kStoreChooser), types `path` into it and
+    // chooses it; whether it came and went.
+    bool Choose(const std::string& title, const std::string& path) {
+        const std::string chooser = display.WaitForWindow(title);
+        if (chooser.empty()) return false;
+        display.Type(chooser, path);
+        display.Press(chooser, "Return");
+        return display.WaitUntilGone(chooser);
+    }
+
+    // Dismisses the prompt, chooses `destination` as the folder and waits for the export's
+    // progress dialog; its window, or "" when it did not come.
     std::string StartExport(const std::string& destination) {
         const std::string prompt = display.WaitForWindow(kMessageBox);
         if (prompt.empty()) return {};
         display.Press(prompt, "Return");
-        const std::string chooser = display.WaitForWindow(kChooser);
-        if (chooser.empty()) return {};
-        display.Type(chooser, destination);
-        display.Press(chooser, "Return");
+        if (!Choose(kChooser, destination)) return {};
         return display.WaitForWindow(kProgress);
     }
 
@@ -169,16 +180,9 @@ TEST_F(DesktopTest, AUserWithoutADefaultStoreChoosesACopiedOneAndExportsIt) {
     fs::create_directory(destination);
     Program program(FromTheMenu());
     ASSERT_TRUE(Answer("desktop-missing-store", "alt+c"));
-    const std::string chooser = display.WaitForWindow(kStoreChooser);
-    ASSERT_FALSE(chooser.empty()) << "no store chooser";
-    display.Type(chooser, Store());
-    display.Press(chooser, "Return");
-    ASSERT_TRUE(display.WaitUntilGone(chooser));
+    ASSERT_TRUE(Choose(kStoreChooser, Store()));
     ASSERT_TRUE(Answer("desktop-prompt", "Return"));
-    const std::string folders = display.WaitForWindow(kChooser);
-    ASSERT_FALSE(folders.empty()) << "no folder chooser";
-    display.Type(folders, destination);
-    display.Press(folders, "Return");
+    ASSERT_TRUE(Choose(kChooser, destination));
     ASSERT_TRUE(Answer("desktop-exported-few", "Return"));
     const auto run = program.Wait();
     EXPECT_TRUE(run.exited && run.exitCode == 0) << Describe(run);
@@ -192,6 +196,62 @@ TEST_F(DesktopTest, OKOnTheMissingStoreEndsTheRun) {
     const auto run = program.Wait();
     EXPECT_TRUE(run.exited && run.exitCode == 0) << Describe(run);
     EXPECT_TRUE(display.Windows(kChooser).empty() && display.Windows(kStoreChooser).empty());
+}
+
+// What a stand-in for the desktop's opener (xdg-open, found first on the PATH) was asked to
+// open, one path a line.
+std::string ReadOpened(const std::string& record) {
+    std::ifstream in(record);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// From the menu without a store, the user first picks a file that is no store, is told why and
+// picks again (Alt+C both times), exports, opens the export's index from the end box (Alt+I)
+// and imports the export into CopyQ (Alt+Q), then closes (Return).
+TEST_F(DesktopTest, AUserPicksAStoreAfterAWrongFileThenIndexesAndImportsTheExport) {
+    constexpr long kFew = 40;
+    MakeStore(kFew);
+    const copyq_test::CopyQTestServer copyq;
+    ASSERT_EQ(copyq.Failure(), "");
+    const std::string notAStore = root.Path() + "/Copied stores/notes.pl5";
+    testing_support::WriteFile(notAStore, "a note, not a store\n");
+    const std::string destination = root.Path() + "/Export";
+    fs::create_directory(destination);
+    const std::string standIns = root.Path() + "/bin", opened = root.Path() + "/opened";
+    fs::create_directory(standIns);
+    testing_support::WriteFile(standIns + "/xdg-open",
+                               "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + opened + "'\n");
+    fs::permissions(standIns + "/xdg-open", fs::perms::owner_all);
+
+    ProgramOptions options = FromTheMenu();
+    options.environment["PATH"] = standIns + ":" + std::getenv("PATH");
+    Program program(options);
+    ASSERT_TRUE(Answer("desktop-missing-store-first", "alt+c"));
+    ASSERT_TRUE(Choose(kStoreChooser, notAStore));
+    ASSERT_TRUE(Answer("desktop-refused", "alt+c"));
+    ASSERT_TRUE(Choose(kStoreChooser, Store()));
+    ASSERT_TRUE(Answer("desktop-prompt-chosen", "Return"));
+    ASSERT_TRUE(Choose(kChooser, destination));
+
+    ASSERT_TRUE(Answer("desktop-end-box", "alt+i"));
+    ASSERT_TRUE(program.WaitUntil([&] { return !ReadOpened(opened).empty(); }));
+    EXPECT_EQ(ReadOpened(opened), "file://" + destination + "/index.html\n");
+    EXPECT_TRUE(fs::is_regular_file(destination + "/clippings.jsonl"));
+
+    // The end box is back, the program still running.
+    ASSERT_TRUE(Answer("desktop-end-box-again", "alt+q"));
+    ASSERT_TRUE(Answer("desktop-imported", "Return"));
+    std::size_t imported = 0;
+    for (const std::string& tab : copyq.Tabs())
+        if (tab.starts_with("Pastello/")) imported += copyq.Items(tab).size();
+    EXPECT_EQ(imported, static_cast<std::size_t>(kFew));
+
+    ASSERT_TRUE(Answer("desktop-end-box-last", "Return"));
+    const auto run = program.Wait();
+    EXPECT_TRUE(run.exited && run.exitCode == 0) << Describe(run);
+    EXPECT_EQ(CompleteClippings(destination), kFew);
 }
 
 }  // namespace

@@ -35,6 +35,20 @@ TEST_F(TerminalTest, MessageIsALineDismissedByAnyLineOrTheEndOfInput) {
     EXPECT_FALSE(std::getline(input, rest));
 }
 
+// The reason under a message (a store refused, a file that could not be written) is no less
+// the user's to read than the message: each of its lines follows, indented under it.
+TEST_F(TerminalTest, AnAlertShowsItsInformativeTextIndentedUnderItsText) {
+    auto ui = WithInput("\n\n");
+    ui.ShowAlert(framework::Alert{"Can't open DB at a.pl5", framework::Alert::Kind::Warning,
+                                  "This file is not a Pastello store."});
+    framework::Alert asked{"Export failed", framework::Alert::Kind::Warning, "one\ntwo"};
+    asked.buttons = {"OK", "&Choose Another Store..."};
+    EXPECT_EQ(ui.AskAlert(asked), 0u);
+    EXPECT_EQ(output.str(),
+              "Can't open DB at a.pl5\n  This file is not a Pastello store.\n"
+              "Export failed\n  one\n  two\n(Enter: OK, c: Choose Another Store...)\n");
+}
+
 TEST_F(TerminalTest, FolderChooserRefusesWhatIsNoFolderAndResolvesRelativePaths) {
     TempFolder temp;
     testing_support::WriteFile(temp.Path() + "/file", "x");

@@ -185,7 +185,9 @@ TEST(QtExportWindow, AFileThatIsNoStoreSaysWhatIsWrongBeforeAFolderIsAskedFor) {
     EXPECT_EQ(user.messages,
               std::vector<std::string>{
                   "Can't open DB at ~/Library/Application Support/Kestrion/Pastello/Pastello.pl5"});
-    EXPECT_EQ(user.informativeTexts, std::vector<std::string>{"not an SQLite database"});
+    EXPECT_EQ(user.informativeTexts,
+              std::vector<std::string>{
+                  "This file is not a Pastello store: it is not an SQLite database."});
     EXPECT_EQ(user.folderChoosers, 0);
 }
 

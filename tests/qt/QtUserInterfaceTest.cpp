@@ -367,4 +367,21 @@ TEST(QtProgress, CancelKeepsTheDialogUpToSayThatTheWorkIsStopping) {
     }
 }
 
+// The dialog is titled by the work it shows: as named, and an export's when nobody named it,
+// the next progress included.
+TEST(QtProgress, TheDialogIsTitledAsTheWorkWasNamed) {
+    QStringList titles;
+    ScriptedWindow window([&] {
+        for (const char* name : {"Indexing", ""}) {
+            if (*name) Ui().NameProgress(name);
+            Ui().ShowProgress("1 of 2", 1, 2);
+            titles.push_back(ShownWindow().findChild<QProgressDialog*>()->windowTitle());
+            Ui().EndProgress();
+        }
+        framework::Quit(0);
+    });
+    EXPECT_EQ(RunWindow(window), 0);
+    EXPECT_EQ(titles, (QStringList{"Indexing", "Exporting"}));
+}
+
 }  // namespace

@@ -205,11 +205,17 @@ std::string Sandbox::OutsideDestination() const {
 }
 
 std::string ExportMessage(const RunResult& run) {
-    if (run.output == kPrompt) return "";
-    if (run.output.starts_with(kPrompt + kFailed) && run.output.ends_with("\n"))
-        return run.output.substr(kPrompt.size() + kFailed.size(),
-                                 run.output.size() - kPrompt.size() - kFailed.size() - 1);
-    if (run.output == kCannotOpen + "\n") return kCannotOpen;
+    // The reason under a message is indented; the message is what the run said.
+    std::string output;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.starts_with("  ")) output += line + "\n";
+    if (!run.output.ends_with("\n") && !output.empty()) output.pop_back();
+    if (output == kPrompt) return "";
+    if (output.starts_with(kPrompt + kFailed) && output.ends_with("\n"))
+        return output.substr(kPrompt.size() + kFailed.size(),
+                             output.size() - kPrompt.size() - kFailed.size() - 1);
+    if (output == kCannotOpen + "\n") return kCannotOpen;
     return "<unexpected output> " + run.output;
 }
 

@@ -89,10 +89,10 @@ private:
     testing_support::TempFolder mRoot;
 };
 
-// What the run told the user after the folder prompt: "" when it ended quietly, the text
-// after "Export failed: " when it showed that; the store's "Can't open DB at ..." when the
-// store was refused as it was opened, before the folder prompt; else the whole output marked
-// as unexpected.
+// What the run told the user after the folder prompt, without the indented reason under it:
+// "" when it ended quietly, the text after "Export failed: " when it showed that; the store's
+// "Can't open DB at ..." when the store was refused as it was opened, before the folder prompt;
+// else the whole output marked as unexpected.
 std::string ExportMessage(const RunResult& run);
 
 // Whether `message` is one the export gives for a failure (behind "Export failed: "), or the

@@ -158,6 +158,9 @@ TEST_F(LockedStoreTest, ALockThatOutlastsTheWaitEndsTheRunWithAMessage) {
     store.Execute("ROLLBACK");
     ASSERT_TRUE(result.exited && result.exitCode == 0) << Describe(result);
     EXPECT_EQ(ExportMessage(result), kCannotOpen);
+    EXPECT_NE(result.output.find("\n  The store is locked by another program.\n"),
+              std::string::npos)
+        << result.output;
 }
 
 // Stores of another shape: a table or a column that the export reads is missing. The store
@@ -249,7 +252,7 @@ TEST(DamagedStoreTest, NoFileInPlaceOfTheStoreCannotBeOpened) {
         const std::string before = box.OutsideDestination();
         const RunResult run = box.Run(options);
         EXPECT_TRUE(run.exited && run.exitCode == 0) << Describe(run);
-        EXPECT_EQ(run.output, kCannotOpen + "\n");
+        EXPECT_EQ(ExportMessage(run), kCannotOpen) << run.output;
         EXPECT_EQ(box.OutsideDestination(), before);
     }
 }

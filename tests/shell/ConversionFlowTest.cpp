@@ -29,6 +29,8 @@ const std::string kMissingText =
     "~/Library/Application Support/Kestrion/Pastello/Pastello.pl5 does not exist";
 const std::string kMissing =
     "ask: " + kMissingText + " [OK|&Choose a Store...|&Index an Export Folder...]";
+// The end box of a named store's export where copyq is not installed.
+const std::string kEndButtons = " [&Open Folder|Open &Index|Close]";
 
 class ConversionFlowTest : public ::testing::Test {
 protected:
@@ -40,8 +42,9 @@ protected:
         store.AddClipping(store.AddProject("Work"), "Notes");
     }
 
-    TempFolder home, destination;
+    TempFolder home, destination, noPrograms;
     HomeOverride homeOverride{home.Path()};
+    testing_support::EnvironmentOverride path{"PATH", noPrograms.Path()};
     std::shared_ptr<ScriptedUserInterface> ui = std::make_shared<ScriptedUserInterface>();
 };
 
@@ -67,7 +70,7 @@ TEST_F(ConversionFlowTest, AMissingStoreIsChosenAndExported) {
     EXPECT_EQ(ui->Events,
               (std::vector<std::string>{kMissing, "choose file", kChoose, "choose folder",
                                         "finished: Exported 2 clippings in 1 project to " +
-                                            destination.Path() + " [&Open Folder|Close]",
+                                            destination.Path() + kEndButtons,
                                         "quit 0"}));
     ASSERT_EQ(ui->FileChoices.size(), 1u);
     EXPECT_EQ(ui->FileChoices[0].start->NativePath(), home.Path());
@@ -102,23 +105,42 @@ TEST_F(ConversionFlowTest, WithoutAStoreAnEarlierExportIsIndexedAndOpened) {
     EXPECT_NE(line.find("\"name\":\"Notes\""), std::string::npos) << line;
 }
 
-// Cancelling the store chooser ends the run as OK does; a chosen file that is no store is
-// reported as a named one is, and ends the run.
-TEST_F(ConversionFlowTest, AStoreChoiceThatLeadsNowhereEndsTheRun) {
+// Cancelling the store chooser ends the run as OK does.
+TEST_F(ConversionFlowTest, CancellingTheStoreChooserEndsTheRun) {
     ui->ButtonAnswers = {"&Choose a Store..."};
     EXPECT_EQ(App::Main(), 0);
     EXPECT_EQ(ui->Events, (std::vector<std::string>{kMissing, "choose file", "quit 0"}));
+}
+
+// A chosen file that is no store is refused as a named one is, and another may be chosen in
+// its place; OK on the refusal ends the run.
+TEST_F(ConversionFlowTest, AChosenFileThatIsNoStoreLeadsBackToTheStoreChooser) {
+    const std::string notAStore = home.Path() + "/notes.pl5";
+    testing_support::WriteFile(notAStore, "not a database");
+    const std::string store = TestStore::PathInHome(home.Path());
+    StoreWithOneClipping();
+    const std::string chosen = home.Path() + "/chosen.pl5";
+    std::filesystem::rename(store, chosen);
+    const std::string refused =
+        "ask: Can't open DB at " + notAStore + " [OK|&Choose Another Store...]";
+
+    ui->ButtonAnswers = {"&Choose a Store...", "&Choose Another Store..."};
+    ui->FileAnswers = {framework::Ref<framework::FolderItem>::Make(notAStore),
+                       framework::Ref<framework::FolderItem>::Make(chosen)};
+    ui->FolderAnswers.push_back(destination.Item());
+    EXPECT_EQ(App::Main(), 0);
+    EXPECT_EQ(
+        ui->Events,
+        (std::vector<std::string>{
+            kMissing, "choose file", refused, "choose file", kChoose, "choose folder",
+            "finished: Exported 1 clipping in 1 project to " + destination.Path() + kEndButtons,
+            "quit 0"}));
 
     ui->Events.clear();
     ui->ButtonAnswers = {"&Choose a Store..."};
-    testing_support::WriteFile(home.Path() + "/notes.pl5", "not a database");
-    ui->FileAnswers.push_back(
-        framework::Ref<framework::FolderItem>::Make(home.Path() + "/notes.pl5"));
-    ui->FolderAnswers.push_back(destination.Item());
+    ui->FileAnswers = {framework::Ref<framework::FolderItem>::Make(notAStore)};
     EXPECT_EQ(App::Main(), 0);
-    EXPECT_EQ(ui->Events.at(1), "choose file");
-    EXPECT_EQ(ui->Events.back(), "quit 0");
-    EXPECT_EQ(ListTree(destination.Path()), "");
+    EXPECT_EQ(ui->Events, (std::vector<std::string>{kMissing, "choose file", refused, "quit 0"}));
 }
 
 // The user who named the store hears how the export went, and may look at the folder.
@@ -126,8 +148,8 @@ TEST_F(ConversionFlowTest, ANamedStoreEndsWithWhatWasExportedAndOpensTheFolder) 
     StoreWithOneClipping();
     CommandLine named;
     named.store = TestStore::PathInHome(home.Path());
-    const std::string finished = "finished: Exported 1 clipping in 1 project to " +
-                                 destination.Path() + " [&Open Folder|Close]";
+    const std::string finished =
+        "finished: Exported 1 clipping in 1 project to " + destination.Path() + kEndButtons;
 
     ui->FolderAnswers.push_back(destination.Item());
     EXPECT_EQ(App::Run(named), 0);
@@ -203,8 +225,12 @@ TEST(ProgramTest, RunsInTheTerminal) {
 
     auto run = RunProgram(home.Path(), work.Path(), "\n");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.output,
-              kMissingText + "\n(Enter: OK, c: Choose a Store..., i: Index an Export Folder...)\n");
+    EXPECT_EQ(run.output, kMissingText +
+                              "\n  To convert a store copied from another computer, choose it "
+                              "with Choose a Store, open the store file with Pastello Converter "
+                              "from the file manager, or run \"pastello-converter STORE\" in a "
+                              "terminal.\n(Enter: OK, c: Choose a Store..., i: Index an Export "
+                              "Folder...)\n");
 
     {
         TestStore store = TestStore::InHome(home.Path());

@@ -62,6 +62,7 @@ void ScriptedUserInterface::Quit(int exitCode) {
 // Recorded, and answered as a desktop that opened it.
 bool ScriptedUserInterface::OpenWithDesktop(const std::string& path) {
     Events.push_back("open " + path);
+    if (OnOpen) OnOpen(path);
     return true;
 }
 

@@ -8,6 +8,7 @@
 // there was none); runtime errors pass on to the test.
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,10 @@ public:
     framework::Ref<framework::FolderItem> SelectFile(const framework::FileChoice& choice) override;
     void Quit(int exitCode) override;
     bool OpenWithDesktop(const std::string& path) override;
+    // Whether Cancel is pressed in the progress dialog, asked as the work asks; never when not
+    // given.
+    bool CancelRequested() override { return CancelPressed && CancelPressed(); }
+    std::function<bool()> CancelPressed;
 
     // The chooser's answers in order; nothing, or no answer left, is a cancel.
     std::deque<framework::Ref<framework::FolderItem>> FolderAnswers;
@@ -33,6 +38,9 @@ public:
     // The buttons pressed in boxes with buttons of their own, by caption; no answer left is
     // the default button.
     std::deque<std::string> ButtonAnswers;
+    // Called with each path opened, after it is recorded: a test changes the files there as
+    // the user might while the program waits.
+    std::function<void(const std::string&)> OnOpen;
     // What each file chooser offered.
     std::vector<framework::FileChoice> FileChoices;
     std::vector<std::string> Events;

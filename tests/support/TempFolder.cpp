@@ -26,16 +26,17 @@ framework::Ref<framework::FolderItem> TempFolder::Item() const {
     return framework::Ref<framework::FolderItem>::Make(mPath);
 }
 
-HomeOverride::HomeOverride(const std::string& home) {
-    if (const char* saved = std::getenv("HOME")) mSaved = saved;
-    ::setenv("HOME", home.c_str(), 1);
+EnvironmentOverride::EnvironmentOverride(std::string name, const std::string& value)
+    : mName(std::move(name)) {
+    if (const char* saved = std::getenv(mName.c_str())) mSaved = saved;
+    ::setenv(mName.c_str(), value.c_str(), 1);
 }
 
-HomeOverride::~HomeOverride() {
+EnvironmentOverride::~EnvironmentOverride() {
     if (mSaved)
-        ::setenv("HOME", mSaved->c_str(), 1);
+        ::setenv(mName.c_str(), mSaved->c_str(), 1);
     else
-        ::unsetenv("HOME");
+        ::unsetenv(mName.c_str());
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {

@@ -23,16 +23,23 @@ private:
     std::string mPath;
 };
 
-// Points HOME at `home` for as long as the object lives.
-class HomeOverride {
+// Sets the environment variable `name` to `value` for as long as the object lives.
+class EnvironmentOverride {
 public:
-    explicit HomeOverride(const std::string& home);
-    ~HomeOverride();
-    HomeOverride(const HomeOverride&) = delete;
-    HomeOverride& operator=(const HomeOverride&) = delete;
+    EnvironmentOverride(std::string name, const std::string& value);
+    ~EnvironmentOverride();
+    EnvironmentOverride(const EnvironmentOverride&) = delete;
+    EnvironmentOverride& operator=(const EnvironmentOverride&) = delete;
 
 private:
+    std::string mName;
     std::optional<std::string> mSaved;
+};
+
+// Points HOME at `home` for as long as the object lives.
+class HomeOverride : public EnvironmentOverride {
+public:
+    explicit HomeOverride(const std::string& home) : EnvironmentOverride("HOME", home) {}
 };
 
 // Writes `bytes` to a new file at `path` (a test fixture; fails the test on error).

@@ -370,6 +370,8 @@ DatabaseError SQLiteDatabase::LastError() const {
         case SQLITE_DONE: return DatabaseError::None;
         case SQLITE_NOTADB: return DatabaseError::NotADatabase;
         case SQLITE_INTERRUPT: return DatabaseError::Interrupted;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return DatabaseError::Busy;
         default: return DatabaseError::Other;
     }
 }

@@ -85,7 +85,8 @@ class Connection;
 }  // namespace detail
 
 // What a call on a connection failed with, as far as its callers tell the cases apart.
-enum class DatabaseError { None, NotADatabase, Interrupted, Other };
+// Busy: another connection holds a lock on the file beyond the busy wait.
+enum class DatabaseError { None, NotADatabase, Interrupted, Busy, Other };
 
 // SQLite's storage classes.
 enum class FieldType { Null, Integer, Real, Text, Blob };

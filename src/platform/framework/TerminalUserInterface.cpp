@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,20 +61,28 @@ int TerminalUserInterface::Run(Application&, Window& window) {
     return mExitCode;
 }
 
-void TerminalUserInterface::ShowMessage(const std::string& text) {
-    mProgress.Clear();
-    mOutput << text << std::endl;
+void TerminalUserInterface::ShowMessage(const std::string& text) { ShowAlert(Alert{text}); }
+
+void TerminalUserInterface::ShowAlert(const Alert& alert) {
+    WriteAlert(alert);
     std::string line;
     std::getline(mInput, line);
 }
 
+void TerminalUserInterface::WriteAlert(const Alert& alert) {
+    mProgress.Clear();
+    mOutput << alert.text << '\n';
+    std::istringstream details(alert.details);
+    for (std::string line; std::getline(details, line);) mOutput << "  " << line << '\n';
+    mOutput << std::flush;
+}
+
 std::size_t TerminalUserInterface::AskAlert(const Alert& alert) {
     if (alert.buttons.size() < 2) {
-        ShowMessage(alert.text);
+        ShowAlert(alert);
         return alert.defaultButton;
     }
-    mProgress.Clear();
-    mOutput << alert.text << std::endl;
+    WriteAlert(alert);
     // "(Enter: OK, c: Choose a Store...)": the default button answers any other line.
     std::vector<std::pair<char, std::string>> keys;
     std::string choices;

@@ -2,7 +2,9 @@
 // The user interface back end for a terminal, used when no display is available.
 //
 // - A message box writes its text and a line break to standard output, then reads one line
-//   from standard input; any line, or the end of input, dismisses it.
+//   from standard input; any line, or the end of input, dismisses it. An alert's informative
+//   text follows its text, each of its lines indented by two blanks, so that the reason under
+//   a message reads as part of it.
 // - The folder chooser writes a short prompt and reads one line: the path of a folder,
 //   absolute or relative to the working directory. An empty line or the end of input
 //   cancels. A leading "~/" (or a lone "~") stands for the home folder, and one pair of
@@ -38,6 +40,7 @@ public:
 
     int Run(Application& app, Window& window) override;
     void ShowMessage(const std::string& text) override;
+    void ShowAlert(const Alert& alert) override;
     std::size_t AskAlert(const Alert& alert) override;
     Ref<FolderItem> SelectFolder() override;
     Ref<FolderItem> SelectFile(const FileChoice& choice) override;
@@ -47,6 +50,8 @@ public:
     void ShowStopping(const std::string& text) override;
 
 private:
+    // Writes the alert's text and its informative text, indented, after wiping the progress.
+    void WriteAlert(const Alert& alert);
     // Asks for the path of an existing folder, or of a file, until one is typed or the user
     // cancels; `kind` is the prompt.
     Ref<FolderItem> AskPath(const std::string& kind, bool folder);

@@ -31,6 +31,7 @@ std::size_t UserInterface::ShowFinished(const Alert& alert) { return alert.defau
 void UserInterface::ShowStopping(const std::string& text) { std::cerr << text << std::endl; }
 void UserInterface::ShowProgress(const std::string&, std::int64_t, std::int64_t) {}
 void UserInterface::EndProgress() {}
+void UserInterface::NameProgress(const std::string&) {}
 bool UserInterface::CancelRequested() { return false; }
 bool UserInterface::OpenWithDesktop(const std::string&) { return false; }
 

@@ -157,6 +157,10 @@ public:
     // a back end shows it as it can, until EndProgress. Without a way to show it, nothing.
     virtual void ShowProgress(const std::string& text, std::int64_t done, std::int64_t total);
     virtual void EndProgress();
+    // Names the work whose progress the next ShowProgress brings up ("Indexing"), until
+    // EndProgress; progress that nobody named is an export's. Where progress has no title,
+    // nothing.
+    virtual void NameProgress(const std::string& title);
     // Whether the user asked, through this back end, to stop the work in progress (a Cancel
     // button, say); asked between two steps. Stop signals are the framework's own
     // (ProcessSignals.h). False where there is no such way.

@@ -127,8 +127,8 @@ Ref<FolderItem> Chosen(QFileDialog& dialog) {
 // its Cancel button or by closing the window, whose close it holds back meanwhile.
 class QtUserInterface::Progress : public QObject {
 public:
-    explicit Progress(QMainWindow* window) : mWindow(window), mDialog(window) {
-        mDialog.setWindowTitle(QStringLiteral("Exporting"));
+    Progress(QMainWindow* window, const QString& title) : mWindow(window), mDialog(window) {
+        mDialog.setWindowTitle(title);
         mDialog.setWindowModality(Qt::WindowModal);
         mDialog.setAutoReset(false);
         mDialog.setAutoClose(false);
@@ -321,13 +321,17 @@ Ref<FolderItem> QtUserInterface::SelectFile(const FileChoice& choice) {
 void QtUserInterface::Quit(int exitCode) { QCoreApplication::exit(exitCode); }
 
 void QtUserInterface::ShowProgress(const std::string& text, std::int64_t done, std::int64_t total) {
-    if (!mProgress) mProgress = std::make_unique<Progress>(mWindow);
+    if (!mProgress)
+        mProgress =
+            std::make_unique<Progress>(mWindow, mProgressTitle.empty() ? QStringLiteral("Exporting")
+                                                                       : ToQString(mProgressTitle));
     ApplyStopping();
     mProgress->Show(ToQString(text), done, total);
 }
 
 void QtUserInterface::EndProgress() {
     mProgress.reset();
+    mProgressTitle.clear();
     const std::lock_guard lock(mStoppingLock);
     mStopping.clear();
 }

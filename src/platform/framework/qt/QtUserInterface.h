@@ -42,7 +42,8 @@
 // title, filters and start folder.
 //
 // Progress: the open handler's long work runs on the main thread, where the event loop is.
-// From the first ShowProgress to EndProgress a window-modal progress dialog, "Exporting", stands
+// From the first ShowProgress to EndProgress a window-modal progress dialog, "Exporting" (or as
+// NameProgress named it), stands
 // over the window, with the text, a bar of `done` of `total` and a Cancel button. ShowProgress and
 // CancelRequested let the event loop run, at most every 30 ms, so that the window repaints
 // and answers between two steps of the work. Cancel, or closing the window while the dialog
@@ -81,6 +82,7 @@ public:
     std::size_t ShowFinished(const Alert& alert) override { return AskAlert(alert); }
     void ShowProgress(const std::string& text, std::int64_t done, std::int64_t total) override;
     void EndProgress() override;
+    void NameProgress(const std::string& title) override { mProgressTitle = title; }
     bool CancelRequested() override;
     void ShowStopping(const std::string& text) override;
     bool OpenWithDesktop(const std::string& path) override;
@@ -93,6 +95,7 @@ private:
     // The window of the running event loop: the parent of the modal dialogs.
     QMainWindow* mWindow = nullptr;
     std::unique_ptr<Progress> mProgress;  // while progress shows
+    std::string mProgressTitle;           // NameProgress's; empty for an export's
     // ShowStopping's text, for the main thread to show; empty until then.
     std::mutex mStoppingLock;
     std::string mStopping;
