@@ -163,11 +163,14 @@ bool PastelloDB::ExportTo(Ref<FolderItem> destination, std::string& msg) {
         };
         bool walked = false;
         // Whatever ended the walk, a stop or a full disk leaves no clipping half written.
-        const auto settleFailed = [&] {
-            const bool settled = settle();
+        const auto removeUnfinished = [&] {
             std::string stopped;
             if (report.Stop(stopped) || DiskFull())
                 RemoveUnfinishedClippings(*this, currentProject);
+        };
+        const auto settleFailed = [&] {
+            const bool settled = settle();
+            removeUnfinished();
             return settled;
         };
         try {
@@ -181,7 +184,11 @@ bool PastelloDB::ExportTo(Ref<FolderItem> destination, std::string& msg) {
             settleFailed();
             return false;
         }
-        if (!settle()) return false;
+        // The last clipping may fail after the walk has posted it.
+        if (!settle()) {
+            removeUnfinished();
+            return false;
+        }
         report.ProjectWritten();
         msg.clear();
         return true;
