@@ -149,12 +149,19 @@ public:
         mQueued.notify_one();
     }
 
+    void IndexOnly(std::vector<std::string> projectFolders) {
+        mOnly.emplace(projectFolders.begin(), projectFolders.end());
+    }
+
     IndexSummary Finish(IndexObserver& observer) {
         EndThread(false);
         if (mError) std::rethrow_exception(mError);
         // Listed before anything is made: a folder that holds no export gets nothing.
         IndexSummary summary;
-        const auto projects = ProjectFolderNames(mFolder, summary.skipped);
+        auto projects = ProjectFolderNames(mFolder, summary.skipped);
+        if (mOnly)
+            summary.leftOut = std::erase_if(
+                projects, [&](const std::string& name) { return !mOnly->count(name); });
         Prepare();
         // The projects still to index are listed first, so that the progress has its total.
         std::map<std::string, ListedProject> pending;
@@ -323,6 +330,7 @@ private:
     std::map<std::string, ProjectIndex> mProjects;  // by project folder name
     std::vector<std::string> mWritten;              // the thumbnails written, by name
     bool mFinished = false;
+    std::optional<std::set<std::string>> mOnly;  // the project folders to index; none: all
 
     std::mutex mMutex;
     std::condition_variable mQueued;
@@ -338,6 +346,10 @@ IndexWriter::~IndexWriter() = default;
 
 void IndexWriter::IndexMeanwhile(std::string projectFolder) {
     mWork->IndexMeanwhile(std::move(projectFolder));
+}
+
+void IndexWriter::IndexOnly(std::vector<std::string> projectFolders) {
+    mWork->IndexOnly(std::move(projectFolders));
 }
 
 IndexSummary IndexWriter::Finish() {

@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace archive {
 
@@ -36,6 +37,7 @@ struct IndexSummary {
     std::size_t clippings = 0;
     std::size_t skipped = 0;     // clipping folders that could not be read
     std::size_t thumbnails = 0;  // image clippings whose image decoded
+    std::size_t leftOut = 0;     // project folders not indexed (IndexWriter::IndexOnly)
     bool stopped = false;        // the observer stopped it: no file of the index was written
 };
 
@@ -66,6 +68,9 @@ public:
     // priority, while the caller goes on: for a project folder that is complete and stays as
     // it is. A failure is raised by Finish.
     void IndexMeanwhile(std::string projectFolder);
+    // Has Finish index only the project folders named in `projectFolders` (those an export
+    // wrote) and leave out the folder's others, which it counts.
+    void IndexOnly(std::vector<std::string> projectFolders);
     // Indexes the project folders not indexed meanwhile, and writes the index's files. Raises
     // framework::IOException, naming the path and the reason, when the folder holds no
     // export or a file cannot be written; a file of the index that was not written whole is

@@ -92,6 +92,7 @@ std::string CopyQUnavailable() {
     return {};
 }
 
-int ImportExport(const std::string& folder, const CommandLine& commandLine) {
+int ImportExport(const std::string& folder, const CommandLine& commandLine,
+                 const std::vector<std::string>&) {
     return Import(folder, commandLine, "; the export stays in " + folder);
 }

@@ -9,6 +9,7 @@
 // failed, 130 stopped.
 
 #include <string>
+#include <vector>
 
 #include "shell/CommandLine.h"
 
@@ -21,4 +22,5 @@ std::string CopyQUnavailable();
 
 // After an export into `folder`: imports it and gives the exit code. A failure says that the
 // export stays where it is.
-int ImportExport(const std::string& folder, const CommandLine& commandLine);
+int ImportExport(const std::string& folder, const CommandLine& commandLine,
+                 const std::vector<std::string>& projectFolders);

@@ -11,6 +11,7 @@
 #include "shell/CopyQImport.h"
 #include "shell/IndexExportFolder.h"
 #include "shell/WatchedExport.h"
+#include "store/ExportSpace.h"
 #include "store/PastelloDB.h"
 
 namespace {
@@ -36,25 +37,13 @@ framework::Ref<framework::FolderItem> OutputFolder(const std::string& path, std:
     return framework::Ref<framework::FolderItem>::Make(folder.string());
 }
 
-// 1234567 bytes as "1.2 MB": decimal units, as file managers show sizes.
-std::string Size(std::uint64_t bytes) {
-    if (bytes < 1000) return std::to_string(bytes) + " bytes";
-    const char* const units[] = {"kB", "MB", "GB", "TB"};
-    double value = static_cast<double>(bytes) / 1000;
-    int unit = 0;
-    for (; value >= 1000 && unit < 3; ++unit) value /= 1000;
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f %s", value, units[unit]);
-    return text;
-}
-
 std::string Summary(const ExportProgress& progress, const std::string& folder, double seconds) {
     char time[32];
     std::snprintf(time, sizeof time, "%.1f s", seconds);
     return "Exported " + Counted(progress.clippingsDone, "clipping") + " in " +
            Counted(progress.projectsDone, "project") + " (" +
            Counted(static_cast<std::int64_t>(progress.filesWritten), "file") + ", " +
-           Size(progress.bytesWritten) + ") to " + folder + " in " + time;
+           store::DecimalSize(progress.bytesWritten) + ") to " + folder + " in " + time;
 }
 
 void Fail(const std::string& message, int exitCode = kFailedExitCode) {
@@ -100,6 +89,8 @@ void ExportWithoutAsking(const CommandLine& commandLine) {
         const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
         std::cout << Summary(outcome.progress, destination->NativePath(), taken.count())
                   << std::endl;
+        if (const std::string note = outcome.LeftoverNote(); !note.empty())
+            std::cout << note << std::endl;
     }
     if (outcome.progress.projectsDone == 0 && (commandLine.index || commandLine.copyq)) {
         // A store without projects exports nothing to index or import; that is no failure.
@@ -108,10 +99,13 @@ void ExportWithoutAsking(const CommandLine& commandLine) {
                       << (commandLine.index ? "index" : "import") << std::endl;
         return framework::Quit(0);
     }
+    // Both take only the projects this export wrote, not those an earlier one left.
     int exitCode = 0;
-    if (commandLine.index)
+    if (commandLine.index) {
+        index->IndexOnly(outcome.projectFolders);
         exitCode = IndexExportFolder(*index, destination->NativePath(), commandLine.quiet);
+    }
     if (exitCode == 0 && commandLine.copyq)
-        exitCode = ImportExport(destination->NativePath(), commandLine);
+        exitCode = ImportExport(destination->NativePath(), commandLine, outcome.projectFolders);
     framework::Quit(exitCode);
 }

@@ -29,6 +29,9 @@ int IndexExportFolder(archive::IndexWriter& index, const std::string& folder, bo
                       << Count(summary.thumbnails, "thumbnail") << ")";
             if (summary.skipped)
                 std::cout << ", skipped " << Count(summary.skipped, "unreadable folder");
+            if (summary.leftOut)
+                std::cout << ", left out " << Count(summary.leftOut, "project folder")
+                          << " from an earlier export";
             std::cout << ": " << (std::filesystem::path(folder) / "index.html").string()
                       << std::endl;
         }

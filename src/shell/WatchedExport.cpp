@@ -1,10 +1,14 @@
 #include "shell/WatchedExport.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <optional>
 
+#include "archive/ExportFolder.h"
 #include "platform/framework/FileSystemFailure.h"
 #include "platform/framework/ProcessSignals.h"
+#include "platform/framework/RuntimeException.h"
 #include "platform/framework/StopListener.h"
 #include "platform/framework/UserInterface.h"
 #include "store/PastelloDB.h"
@@ -56,6 +60,7 @@ public:
     }
 
     void ProjectWritten(const std::string& folder) override {
+        mOutcome.projectFolders.push_back(folder);
         if (mProjectWritten) mProjectWritten(folder);
     }
 
@@ -80,6 +85,24 @@ private:
     std::optional<framework::StopListener> mListener;
 };
 
+// The project folders in `destination` that are not `written`, by name; none when it holds
+// none it can list.
+std::vector<std::string> LeftoverProjectFolders(const std::string& destination,
+                                                const std::vector<std::string>& written) {
+    std::vector<std::string> folders;
+    std::size_t skipped = 0;
+    try {
+        folders = archive::ProjectFolderNames(destination, skipped);
+    } catch (const framework::RuntimeException&) {
+        return {};
+    }
+    std::erase_if(folders, [&](const std::string& folder) {
+        return std::find(written.begin(), written.end(), folder) != written.end();
+    });
+    std::sort(folders.begin(), folders.end());
+    return folders;
+}
+
 }  // namespace
 
 std::string Counted(std::int64_t number, const std::string& noun) {
@@ -94,25 +117,30 @@ std::string ExportOutcome::ExportedMessage(const std::string& folder) const {
 std::string ExportOutcome::LeftoverNote() const {
     if (leftoverProjectFolders.empty()) return {};
     const bool one = leftoverProjectFolders.size() == 1;
-    std::string note = Counted(static_cast<std::int64_t>(leftoverProjectFolders.size()),
-                               "project folder") +
-                       " from an earlier export " + (one ? "was" : "were") + " left as " +
-                       (one ? "it was: " : "they were: ");
+    std::string note =
+        Counted(static_cast<std::int64_t>(leftoverProjectFolders.size()), "project folder") +
+        " from an earlier export " + (one ? "was" : "were") + " left as " +
+        (one ? "it was: " : "they were: ");
     for (std::size_t i = 0; i < leftoverProjectFolders.size(); ++i)
         note += (i ? ", " : "") + leftoverProjectFolders[i];
     return note;
 }
 
-std::string ExportOutcome::StoppedMessage() const {
-    return "Export stopped: " + std::to_string(progress.clippingsDone) + " of " +
+std::string ExportOutcome::SavedText() const {
+    return std::to_string(progress.clippingsDone) + " of " +
            std::to_string(progress.clippingsTotal) + " clippings saved";
+}
+
+std::string ExportOutcome::StoppedMessage() const {
+    // Also what a stop says that ends the counting before the walk, where both figures are 0.
+    if (progress.clippingsDone == 0) return "Export stopped before any clipping was saved";
+    return "Export stopped: " + SavedText();
 }
 
 ExportOutcome WatchedExport(PastelloDB& db, framework::Ref<framework::FolderItem> destination,
                             std::string& msg, bool showProgress,
                             const ProjectFolderWritten& projectWritten) {
     ExportOutcome outcome;
-    framework::ClearFileSystemFailure();
     {
         Watch watch(outcome, showProgress, db, projectWritten);
         db.SetExportObserver(&watch);
@@ -120,7 +148,14 @@ ExportOutcome WatchedExport(PastelloDB& db, framework::Ref<framework::FolderItem
         db.SetExportObserver(nullptr);
         watch.ExportEnded();
     }
-    if (const auto failure = framework::FirstFileSystemFailure(); failure && !outcome.exported)
-        outcome.failureDetails = failure->Description();
+    if (outcome.exported)
+        outcome.leftoverProjectFolders =
+            LeftoverProjectFolders(destination->NativePath(), outcome.projectFolders);
+    const auto failure = framework::FirstFileSystemFailure();
+    if (!failure || outcome.exported) return outcome;
+    outcome.failureDetails = failure->Description();
+    // The export stopped there as a stop would: say how far it got.
+    if (!outcome.stopped && failure->error == ENOSPC)
+        msg = "the disk is full: " + outcome.SavedText();
     return outcome;
 }

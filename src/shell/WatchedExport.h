@@ -31,7 +31,10 @@ struct ExportOutcome {
     // left from an earlier export of a project since renamed or removed, and never deleted.
     std::vector<std::string> leftoverProjectFolders;
 
-    // "Export stopped: N of M clippings saved".
+    // "N of M clippings saved".
+    std::string SavedText() const;
+    // "Export stopped: N of M clippings saved", or "Export stopped before any clipping was
+    // saved".
     std::string StoppedMessage() const;
     // "Exported N clippings in M projects to FOLDER".
     std::string ExportedMessage(const std::string& folder) const;
@@ -48,7 +51,8 @@ using ProjectFolderWritten = std::function<void(const std::string& folder)>;
 
 // Calls db.ExportTo(destination, msg), with progress unless `showProgress` is false, and
 // `projectWritten`, when given, for each project folder written. The progress display has
-// ended when it returns.
+// ended when it returns. An export that the disk filling up ended gets the `msg` "the disk is
+// full: N of M clippings saved".
 ExportOutcome WatchedExport(PastelloDB& db, framework::Ref<framework::FolderItem> destination,
                             std::string& msg, bool showProgress = true,
                             const ProjectFolderWritten& projectWritten = {});

@@ -1,24 +1,10 @@
 #include "store/ExportReport.h"
 
-#include "store/StoreSchema.h"
-
-namespace {
-
-// The clippings whose project is a row of ZPROJECT: the ones the walk exports.
-std::int64_t ClippingsInProjects(framework::SQLiteDatabase& db) {
-    const auto count = db.SQLSelect(store::schema::kCountClippingsInProjects);
-    if (!count || count->AtEnd()) return 0;  // the walk itself reports what is wrong
-    const auto total = count->Field("total");
-    return total ? std::stoll(total->StringValue()) : 0;
-}
-
-}  // namespace
-
-ExportReport::ExportReport(ExportObserver* observer, framework::SQLiteDatabase& db)
+ExportReport::ExportReport(ExportObserver* observer, std::int64_t clippingsTotal)
     : mObserver(observer) {
     if (!mObserver) return;
     mBefore = writer::ChildFilesWritten();
-    mProgress.clippingsTotal = ClippingsInProjects(db);
+    mProgress.clippingsTotal = clippingsTotal;
     Report(mBefore);
 }
 

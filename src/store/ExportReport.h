@@ -1,19 +1,17 @@
 #pragma once
 // The export walk's side of an ExportObserver: the figures it reports and the stop checks.
-// Without an observer every call does nothing, and the store sees no statement beyond the
-// walk's own.
+// Without an observer every call does nothing.
 
+#include <cstdint>
 #include <string>
 
-#include "platform/framework/Database.h"
 #include "store/ExportObserver.h"
 #include "writer/FileWork.h"
 
 class ExportReport {
 public:
-    // Counts the clippings that the walk will meet, with one read-only statement, and
-    // reports the start.
-    ExportReport(ExportObserver* observer, framework::SQLiteDatabase& db);
+    // Reports the start of a walk that will meet `clippingsTotal` clippings.
+    ExportReport(ExportObserver* observer, std::int64_t clippingsTotal);
 
     // True when the observer asks to stop; `msg` then says the export was stopped.
     bool Stop(std::string& msg);

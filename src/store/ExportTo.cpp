@@ -1,9 +1,13 @@
+#include <cerrno>
 #include <set>
 
+#include "platform/framework/FileSystemFailure.h"
 #include "platform/framework/RuntimeException.h"
 #include "platform/framework/Text.h"
 #include "platform/framework/TextEncoding.h"
 #include "store/ExportReport.h"
+#include "store/ExportSpace.h"
+#include "store/MakeFileNameLegal.h"
 #include "store/PastelloDB.h"
 #include "store/StoreKey.h"
 #include "store/StoreSchema.h"
@@ -52,9 +56,10 @@ writer::FileStep MakeClippingFolder(FolderItem folder) {
     };
 }
 
-// A stop that abandoned a clipping while it was written leaves its folder without the
-// properties file that every finished one has (writer/WriteClipping.h): it goes, so that what
-// a stopped export leaves is whole. Only the project being written can hold one.
+// A stop, or a disk that filled up, that abandoned a clipping while it was written leaves its
+// folder without the properties file that every finished one has (writer/WriteClipping.h): it
+// goes, so that what such an export leaves is whole. Only the project being written can hold
+// one.
 void RemoveUnfinishedClippings(PastelloDB& db, const Ref<FolderItem>& project) {
     if (!project) return;
     const int count = project->Count();
@@ -66,6 +71,27 @@ void RemoveUnfinishedClippings(PastelloDB& db, const Ref<FolderItem>& project) {
     }
 }
 
+// The disk space of the project folders that the walk will replace: those named as it will
+// name the store's projects.
+std::uint64_t ReplacedSpace(framework::SQLiteDatabase& db, const FolderItem& destination) {
+    const std::size_t maxBytes = writer::NameLimit(destination);
+    FolderNames names;
+    std::uint64_t bytes = 0;
+    for (auto projects = db.SQLSelect(store::schema::kSelectProjects);
+         projects && !projects->AtEnd(); projects->MoveNext()) {
+        const std::string name = ProjectFolderName(
+            store::MakeFileNameLegal(projects->Field("ZNAME")->StringValue()), names, maxBytes);
+        names.insert(name);
+        bytes += store::DiskUsage(destination.Child(name)->NativePath());
+    }
+    return bytes;
+}
+
+bool DiskFull() {
+    const auto failure = framework::FirstFileSystemFailure();
+    return failure && failure->error == ENOSPC;
+}
+
 }  // namespace
 
 // This thread walks the store and makes every clipping's names and bytes; the file work
@@ -74,8 +100,13 @@ void RemoveUnfinishedClippings(PastelloDB& db, const Ref<FolderItem>& project) {
 // are those of a walk that did each step itself.
 bool PastelloDB::ExportTo(Ref<FolderItem> destination, std::string& msg) {
     msg = "Unknown error";
+    framework::ClearFileSystemFailure();
     try {
-        ExportReport report(mObserver, *mDB);
+        store::ExportSize size = store::MeasureExport(*mDB);
+        size.replaced = ReplacedSpace(*mDB, *destination);
+        msg = store::SpaceProblem(size, destination->NativePath());
+        if (!msg.empty()) return false;
+        ExportReport report(mObserver, size.clippings);
         writer::FileWork work(*destination);
         Ref<FolderItem> currentProject;  // the folder of the project being written
         // Waits until everything posted is on disk; false with its message when it failed.
@@ -131,11 +162,15 @@ bool PastelloDB::ExportTo(Ref<FolderItem> destination, std::string& msg) {
             return true;
         };
         bool walked = false;
-        // Whatever ended the walk, a stop leaves no clipping half written.
+        // Whatever ended the walk, a stop or a full disk leaves no clipping half written.
+        const auto removeUnfinished = [&] {
+            std::string stopped;
+            if (report.Stop(stopped) || DiskFull())
+                RemoveUnfinishedClippings(*this, currentProject);
+        };
         const auto settleFailed = [&] {
             const bool settled = settle();
-            std::string stopped;
-            if (report.Stop(stopped)) RemoveUnfinishedClippings(*this, currentProject);
+            removeUnfinished();
             return settled;
         };
         try {
@@ -149,7 +184,11 @@ bool PastelloDB::ExportTo(Ref<FolderItem> destination, std::string& msg) {
             settleFailed();
             return false;
         }
-        if (!settle()) return false;
+        // The last clipping may fail after the walk has posted it.
+        if (!settle()) {
+            removeUnfinished();
+            return false;
+        }
         report.ProjectWritten();
         msg.clear();
         return true;

@@ -35,7 +35,11 @@ public:
     // `destination`. On false, `msg` names the first failure; on true it is empty. When the
     // observer asks to stop, the walk ends before the next project or clipping and gives
     // false with "Export stopped". A clipping that a stop abandons while it is being
-    // written (framework::StopOverdue) ends the walk with a failure, and its folder goes.
+    // written (framework::StopOverdue) ends the walk with a failure, and its folder goes, as
+    // does the one a full disk (ENOSPC) abandons. Before anything is written, an export that
+    // will not fit on the destination's disk is refused with "Not enough space: ..."
+    // (store/ExportSpace.h). The record of the first failed file operation
+    // (framework/FileSystemFailure.h) is cleared as the export starts.
     virtual bool ExportTo(framework::Ref<framework::FolderItem> destination, std::string& msg);
     // Ends the store's statements that are running, from any thread, for a stop that cannot
     // wait for them: the export then fails, with "An exception occured". Nothing before the

@@ -57,10 +57,17 @@ inline constexpr std::string_view kSelectClippingsOfProject =
     "SELECT * FROM ZTRANSACTION WHERE ZPROJECT=?";
 inline constexpr std::string_view kSelectFlavorsOfClipping =
     "SELECT * FROM ZPASTEBOARD WHERE ZTRANSACTION=?";
-// The clippings that an export writes: those whose project is a row of ZPROJECT, counted
-// in the table itself, as the export finds them (store/RowsByKey.h), never in an index.
-inline constexpr std::string_view kCountClippingsInProjects =
-    "SELECT count(*) AS total FROM ZTRANSACTION NOT INDEXED "
-    "WHERE ZPROJECT IN (SELECT Z_PK FROM ZPROJECT)";
+// What an export writes: the projects, the clippings whose project is a row of ZPROJECT,
+// and their flavor rows and bytes (a text value's in UTF-8), found in the tables themselves,
+// as the export finds them (store/RowsByKey.h), never through an index. A blob's size is
+// read from its row's header, not from the blob.
+inline constexpr std::string_view kMeasureExport =
+    "WITH clippings AS (SELECT Z_PK FROM ZTRANSACTION NOT INDEXED "
+    "WHERE ZPROJECT IN (SELECT Z_PK FROM ZPROJECT)) "
+    "SELECT (SELECT count(*) FROM ZPROJECT) AS projects, "
+    "(SELECT count(*) FROM clippings) AS clippings, count(*) AS flavors, "
+    "coalesce(sum(CASE typeof(ZCONTENTS) WHEN 'text' THEN length(CAST(ZCONTENTS AS BLOB)) "
+    "ELSE length(ZCONTENTS) END), 0) AS bytes "
+    "FROM ZPASTEBOARD NOT INDEXED WHERE ZTRANSACTION IN clippings";
 
 }  // namespace store::schema

@@ -77,6 +77,38 @@ TEST_F(IndexCommandTest, ExportWithIndexThenIndexAgainWithoutTheStore) {
     EXPECT_EQ(run.output + run.errors, "");
 }
 
+// A project renamed in the store leaves its folder from the earlier export, as does a folder
+// the user made: the export names them, and the index that follows takes only this export's
+// projects. `index FOLDER`, which knows no store, still reads every project folder.
+TEST_F(IndexCommandTest, AReExportNamesTheFoldersItLeftAndItsIndexLeavesThemOut) {
+    ASSERT_EQ(Run({storePath(), "-o", out(), "-q"}).exitCode, 0);
+    fs::create_directory(out() + "/Archive.snipset");
+    const std::string renamed = root.Path() + "/renamed.pl5";
+    {
+        TestStore store(renamed);
+        const auto work = store.AddProject("Work");
+        store.AddFlavor(store.AddClipping(work, "Notes"), "public.utf8-plain-text", "hello");
+        store.AddClipping(store.AddProject("Recipes"), "List");
+    }
+    auto run = Run({renamed, "-o", out(), "--index"});
+    ASSERT_TRUE(run.exited && run.exitCode == 0) << Describe(run);
+    EXPECT_NE(run.output.find(" s\n2 project folders from an earlier export were left as "
+                              "they were: Archive.snipset, Home.snipset\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_TRUE(
+        run.output.ends_with("Indexed 2 clippings (0 thumbnails), left out 2 project "
+                             "folders from an earlier export: " +
+                             out() + "/index.html\n"))
+        << run.output;
+    EXPECT_EQ(Lines(out() + "/clippings.jsonl"), 2u);
+
+    run = Run({"index", out()});
+    EXPECT_EQ(run.output, "Indexed 3 clippings (0 thumbnails): " + out() + "/index.html\n");
+    run = Run({renamed, "-o", out(), "-q", "--index"});
+    EXPECT_EQ(run.output + run.errors, "");
+}
+
 TEST(IndexCommand, AStoreWithoutProjectsHasNothingToIndexAndThatIsNoFailure) {
     TempFolder root;
     fs::create_directory(root.Path() + "/home");

@@ -58,7 +58,9 @@ Program::Program(const ProgramOptions& options) {
     std::vector<char*> envp;
     for (const auto& variable : environment) envp.push_back(const_cast<char*>(variable.c_str()));
     envp.push_back(nullptr);
-    std::vector<char*> argv{const_cast<char*>(PASTELLO_CONVERTER_EXE)};
+    std::vector<char*> argv;
+    for (const auto& part : options.runUnder) argv.push_back(const_cast<char*>(part.c_str()));
+    argv.push_back(const_cast<char*>(PASTELLO_CONVERTER_EXE));
     for (const auto& argument : options.arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);

@@ -27,6 +27,9 @@ struct ProgramOptions {
     // Run as a user without privileges: a test running as root gives the child the user
     // "nobody", as a user's own session would not bypass file permissions.
     bool unprivileged = false;
+    // A command that runs the program: its path and arguments come after these (the first
+    // an absolute path).
+    std::vector<std::string> runUnder;
 };
 
 // Whether a test can run the program without privileges (it runs unprivileged itself, or as

@@ -164,6 +164,7 @@ TEST_F(StopAndProgressTest, AStopEndsALongStatementOrAHugeClippingWhereItIs) {
         std::string store;
         std::function<bool()> underWay;
         const char* left;  // the clipping folders left
+        std::string errors;
     };
     const std::vector<Case> cases = {
         {"endless statement", endless,
@@ -171,9 +172,12 @@ TEST_F(StopAndProgressTest, AStopEndsALongStatementOrAHugeClippingWhereItIs) {
              std::this_thread::sleep_for(std::chrono::milliseconds(300));
              return fs::exists(Destination());
          },
-         ""},
+         "",
+         // The stop ends the counting, before the walk.
+         "Stopping after the clipping being written\\.\\.\\.\n"
+         "Export stopped before any clipping was saved\n"},
         {"huge clipping", huge, [&] { return fs::exists(HugeClippingFolder()); },
-         "Work.snipset/\nWork.snipset/01 (\"small\").snipping/\n"},
+         "Work.snipset/\nWork.snipset/01 (\"small\").snipping/\n", kStoppedErrors},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,7 +189,7 @@ TEST_F(StopAndProgressTest, AStopEndsALongStatementOrAHugeClippingWhereItIs) {
         const auto run = program.Wait(std::chrono::seconds(20));
 
         EXPECT_TRUE(run.exited && run.exitCode == 130) << Describe(run);
-        EXPECT_TRUE(std::regex_match(run.errors, std::regex(kStoppedErrors))) << Describe(run);
+        EXPECT_TRUE(std::regex_match(run.errors, std::regex(c.errors))) << Describe(run);
         EXPECT_EQ(testing_support::ListTree(Destination(), 2), c.left);
         CompleteClippingFolders();
     }
