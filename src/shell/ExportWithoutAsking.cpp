@@ -112,6 +112,6 @@ void ExportWithoutAsking(const CommandLine& commandLine) {
     if (commandLine.index)
         exitCode = IndexExportFolder(*index, destination->NativePath(), commandLine.quiet);
     if (exitCode == 0 && commandLine.copyq)
-        exitCode = ImportExport(destination->NativePath(), commandLine);
+        exitCode = ImportExport(destination->NativePath(), commandLine, outcome.projectFolders);
     framework::Quit(exitCode);
 }
