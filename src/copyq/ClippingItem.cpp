@@ -1,7 +1,11 @@
 #include "copyq/ClippingItem.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <iomanip>
 #include <map>
+#include <sstream>
 #include <string_view>
 
 #include "archive/Images.h"
@@ -73,6 +77,24 @@ void Add(Item& item, const std::string& mime, std::uint64_t offset, std::uint64_
     item.push_back({std::move(type), offset, length});
 }
 
+// "2011-09-16T20:33:00Z" as a person reads it in local time, "16 Sep 2011 22:33"; a date
+// of another form as it is. The months are English, as every text of the program is.
+std::string LocalDate(const std::string& date) {
+    std::tm parts{};
+    std::istringstream text(date);
+    text >> std::get_time(&parts, "%Y-%m-%dT%H:%M:%SZ");
+    if (text.fail()) return date;
+    const std::time_t moment = ::timegm(&parts);
+    std::tm local{};
+    if (!::localtime_r(&moment, &local)) return date;
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    char line[64];
+    std::snprintf(line, sizeof line, "%d %s %d %02d:%02d", local.tm_mday, kMonths[local.tm_mon],
+                  local.tm_year + 1900, local.tm_hour, local.tm_min);
+    return line;
+}
+
 }  // namespace
 
 ClippingItemData ClippingItem(const std::filesystem::path& root, const archive::Clipping& clipping,
@@ -123,9 +145,17 @@ void AddPng(Item& item, const std::vector<std::filesystem::path>& images, std::s
 
 std::string ItemNotes(const archive::Clipping& clipping) {
     std::string notes;
-    if (clipping.name) notes += "Name: " + *clipping.name + "\n";
-    if (clipping.application) notes += "Application: " + *clipping.application + "\n";
-    notes += "Date: " + clipping.date;
+    const auto add = [&](const std::string& part) {
+        if (part.empty()) return;
+        if (!notes.empty()) notes += " \u2014 ";
+        notes += part;
+    };
+    add(clipping.name.value_or(""));
+    add(clipping.application.value_or(""));
+    add(LocalDate(clipping.date));
+    // One line, whatever the name holds.
+    std::replace_if(
+        notes.begin(), notes.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
     return notes;
 }
 

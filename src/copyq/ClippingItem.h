@@ -10,7 +10,8 @@
 //   also keeps its own bytes under its own type (image/tiff, image/jpeg, image/gif). (The
 //   order of an item's formats does not matter: CopyQ keeps them by type.)
 // - Every other file, the alias record included: application/x-pastello-<UTI> (its bytes).
-// - application/x-copyq-item-notes: "Name: ...", "Application: ..." and "Date: ..." lines.
+// - application/x-copyq-item-notes: one line, "name — application — 16 Sep 2011 22:33"
+//   (the date in local time; a part that is missing is left out).
 //
 // The bytes go straight to the end of a call's data, each file read into it once, with no
 // copy of its own on the way.

@@ -13,16 +13,17 @@ constexpr const char* kState = R"(
 print(JSON.stringify({
     tabs: tab(),
     clipboardTab: String(config("clipboard_tab")),
-    maxItems: String(config("maxitems"))
+    maxItems: String(config("maxitems")),
+    notesPlugin: new Dir(info("plugins")).entryList(["*itemnotes*"]).length > 0
 }));
 )";
 
 // Takes the requests one after another, each in the request file, which it removes once read:
-// removes the old tabs that exist, makes the new ones by writing to them, appends the items
-// and counts the tabs, and answers each request with one line. Whether write(row, items)
-// puts an array's last item on top differs between versions of CopyQ, so two marked items,
-// written as one array to each new tab, show it (never to a tab with items: a full one would
-// drop its last). It ends on a request to end, when the work folder is gone (the importer
+// removes the old tabs that exist, makes the new ones by writing to them, appends the items,
+// renames tabs, counts tabs and unloads them, and answers each request with one line. Whether
+// write(row, items) puts an array's last item on top differs between versions of CopyQ, so two
+// marked items, written as one array to each new tab, show it (never to a tab with items: a full
+// one would drop its last). It ends on a request to end, when the work folder is gone (the importer
 // ended without one), or after two minutes without a request.
 constexpr const char* kWriteSession = R"(
 var requestPath = str(arguments[1]);
@@ -90,6 +91,8 @@ function answer(request) {
                 write(size(), items);
         }
     }
+    for (var i = 0; i < request.renamed.length; ++i)
+        renameTab(request.renamed[i][0], request.renamed[i][1]);
     existing = tab();
     var counts = [];
     for (var i = 0; i < request.counted.length; ++i) {
@@ -100,7 +103,17 @@ function answer(request) {
             counts.push(size());
         }
     }
-    return {reversed: reversed, sizes: sizes, counts: counts};
+    // unload() without arguments would unload every tab; it names a tab that does not exist
+    // among those it unloaded.
+    var unloaded = [];
+    if (request.unloaded.length > 0) {
+        var done = unload.apply(null, request.unloaded);
+        for (var i = 0; i < done.length; ++i) {
+            if (existing.indexOf(done[i]) >= 0)
+                unloaded.push(done[i]);
+        }
+    }
+    return {reversed: reversed, sizes: sizes, counts: counts, unloaded: unloaded};
 }
 
 for (var request = nextRequest(); !request.end; request = nextRequest())
@@ -170,6 +183,7 @@ ServerState CopyQServer::State() const {
         state.tabs = answer.at("tabs").get<std::vector<std::string>>();
         state.clipboardTab = answer.at("clipboardTab").get<std::string>();
         state.maxItems = Number(answer.at("maxItems").get<std::string>());
+        state.notesPlugin = answer.at("notesPlugin").get<bool>();
     } catch (const json::exception&) {
         throw framework::IOException("CopyQ gave an answer this program does not understand: " +
                                      FirstLine(output));
@@ -217,10 +231,9 @@ Written WriteSession::Write(const Writing& writing, const std::string& data) {
         }
         appended.push_back({{"tab", tab}, {"items", std::move(list)}});
     }
-    const json request = {{"removed", writing.removedTabs},
-                          {"made", writing.madeTabs},
-                          {"appended", std::move(appended)},
-                          {"counted", writing.countedTabs},
+    const json request = {{"removed", writing.removedTabs},  {"made", writing.madeTabs},
+                          {"appended", std::move(appended)}, {"renamed", writing.renamedTabs},
+                          {"counted", writing.countedTabs},  {"unloaded", writing.unloadedTabs},
                           {"reversed", writing.reversed}};
     if (!writing.appended.empty()) mWork.Write(mWork.DataFile(), data);
     mWork.Write(mWork.RequestFile(), Ascii(request));
@@ -234,7 +247,8 @@ Written WriteSession::Write(const Writing& writing, const std::string& data) {
                 throw framework::IOException("CopyQ's tab \"" + writing.madeTabs[i] +
                                              "\" is not empty");
         return {answer.at("reversed").get<bool>(),
-                answer.at("counts").get<std::vector<long long>>()};
+                answer.at("counts").get<std::vector<long long>>(),
+                answer.at("unloaded").get<std::vector<std::string>>()};
     } catch (const json::exception&) {
         throw framework::IOException("CopyQ gave an answer this program does not understand: " +
                                      FirstLine(*line));

@@ -1,7 +1,8 @@
 #pragma once
 // What the import asks of the CopyQ server that runs for the user, through its documented
 // interfaces only: the copyq command line (`config maxitems`) and scripts run by `copyq eval`
-// (tab, write, size, removeTab, File). CopyQ's own files are never touched. Starting a copyq
+// (tab, write, size, removeTab, renameTab, unload, info, Dir, File). CopyQ's own files are
+// never touched. Starting a copyq
 // client costs more than CopyQ's work on a few hundred items, so the writing is done by one
 // client for the whole import (a WriteSession), whose script takes one request after another.
 //
@@ -19,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "copyq/CopyQProgram.h"
@@ -30,6 +32,10 @@ struct ServerState {
     std::vector<std::string> tabs;  // every tab, in CopyQ's order
     std::string clipboardTab;       // the tab that keeps the clipboard's history
     std::size_t maxItems = 0;       // the most items a tab keeps
+    // Whether CopyQ's plug-in folder holds the notes plug-in, without which CopyQ keeps an
+    // item's notes but does not show them. CopyQ lists its loaded plug-ins nowhere, so its
+    // folder (`info("plugins")`) is what tells.
+    bool notesPlugin = false;
 };
 
 // One format of an item: its MIME type and its bytes, a slice of the call's data file.
@@ -50,8 +56,13 @@ struct Writing {
     std::vector<std::string> removedTabs;  // removed where they exist
     // Made as empty tabs, in their order; each must not exist or be empty.
     std::vector<std::string> madeTabs;
-    std::vector<TabItems> appended;        // appended to their tabs, in their order
+    std::vector<TabItems> appended;  // appended to their tabs, in their order
+    // Each tab renamed from the pair's first name to its second, in their order.
+    std::vector<std::pair<std::string, std::string>> renamedTabs;
     std::vector<std::string> countedTabs;  // counted after the rest
+    // Unloaded last: CopyQ writes each to its disk and frees its items (it keeps a tab that
+    // its window shows or uses).
+    std::vector<std::string> unloadedTabs;
     // How write(row, items) orders an array of items, as a call that made tabs found it: true
     // when the array's last item ends on top. A call that makes tabs finds it anew.
     bool reversed = false;
@@ -61,6 +72,8 @@ struct Written {
     bool reversed = false;  // as found, or as given
     // How many items each of the counted tabs holds; -1 for a tab that does not exist.
     std::vector<long long> counts;
+    // Those of the unloaded tabs that exist and that CopyQ wrote to its disk.
+    std::vector<std::string> unloaded;
 };
 
 // One copyq client running this program's writing script, which does one request after

@@ -1,6 +1,7 @@
 #include "shell/CopyQImport.h"
 
 #include <iostream>
+#include <optional>
 
 #include "copyq/ImportFolder.h"
 #include "platform/framework/ProcessSignals.h"
@@ -51,13 +52,16 @@ private:
     framework::UserInterface& mUI;
 };
 
-// Imports `folder`; the exit code. `afterFailure` ends every failure message.
+// Imports `folder`, every project folder or `projectFolders` alone; the exit code.
+// `afterFailure` ends every failure message.
 int Import(const std::string& folder, const CommandLine& commandLine,
-           const std::string& afterFailure) {
+           const std::string& afterFailure,
+           const std::optional<std::vector<std::string>>& projectFolders) {
     copyq::ImportResult result;
     try {
         Watch watch(!commandLine.quiet);
-        result = copyq::ImportFolder(folder, commandLine.tabPrefix, watch);
+        result = copyq::ImportFolder(folder, commandLine.tabPrefix, watch, copyq::CopyQServer(),
+                                     projectFolders);
     } catch (const framework::RuntimeException& error) {
         std::cerr << "Import into CopyQ failed: " << error.Message() << afterFailure << std::endl;
         return kFailedExitCode;
@@ -66,21 +70,25 @@ int Import(const std::string& folder, const CommandLine& commandLine,
         std::cerr << "Skipped " << Count(result.skipped, "clipping folder")
                   << " that could not be read" << std::endl;
     if (result.stopped) {
-        std::cerr << "Import stopped: " << result.progress.clippingsDone << " of "
-                  << Count(result.progress.clippingsTotal, "clipping") << " imported"
-                  << afterFailure << std::endl;
+        std::cerr << "Import stopped: " << result.leftInCopyQ << afterFailure << std::endl;
         return kStoppedExitCode;
     }
-    if (!commandLine.quiet)
+    for (const auto& notice : copyq::ImportNotices(result)) std::cerr << notice << std::endl;
+    if (!commandLine.quiet) {
         std::cout << "Imported " << Count(result.progress.clippingsDone, "clipping") << " into "
-                  << Count(result.tabs, "CopyQ tab") << std::endl;
+                  << Count(result.tabs, "CopyQ tab");
+        if (result.projectFoldersLeftOut > 0)
+            std::cout << "; left out " << Count(result.projectFoldersLeftOut, "project folder")
+                      << " that this export did not write";
+        std::cout << std::endl;
+    }
     return 0;
 }
 
 }  // namespace
 
 void ImportIntoCopyQ(const CommandLine& commandLine) {
-    framework::Quit(Import(*commandLine.copyqFolder, commandLine, ""));
+    framework::Quit(Import(*commandLine.copyqFolder, commandLine, "", std::nullopt));
 }
 
 std::string CopyQUnavailable() {
@@ -93,6 +101,6 @@ std::string CopyQUnavailable() {
 }
 
 int ImportExport(const std::string& folder, const CommandLine& commandLine,
-                 const std::vector<std::string>&) {
-    return Import(folder, commandLine, "; the export stays in " + folder);
+                 const std::vector<std::string>& projectFolders) {
+    return Import(folder, commandLine, "; the export stays in " + folder, projectFolders);
 }

@@ -81,14 +81,17 @@ Alert ImportOutcome(const copyq::ImportResult& result, std::vector<std::string> 
         notes.push_back(Counted(static_cast<std::int64_t>(result.skipped), "clipping folder") +
                         " could not be read and " + (result.skipped == 1 ? "was" : "were") +
                         " left out.");
-    const auto done = static_cast<std::int64_t>(result.progress.clippingsDone);
     if (result.stopped)
-        return {"Import stopped: " + std::to_string(done) + " of " +
-                    Counted(static_cast<std::int64_t>(result.progress.clippingsTotal), "clipping") +
-                    " imported",
-                Alert::Kind::Warning, Lines(notes)};
-    return {"Imported " + Counted(done, "clipping") + " into " +
-                Counted(static_cast<std::int64_t>(result.tabs), "CopyQ tab"),
+        return {"Import stopped: " + result.leftInCopyQ, Alert::Kind::Warning, Lines(notes)};
+    if (result.projectFoldersLeftOut > 0)
+        notes.push_back(
+            Counted(static_cast<std::int64_t>(result.projectFoldersLeftOut), "project folder") +
+            " that this export did not write " +
+            (result.projectFoldersLeftOut == 1 ? "was" : "were") + " left out.");
+    for (auto& notice : copyq::ImportNotices(result)) notes.push_back(std::move(notice));
+    return {"Imported " +
+                Counted(static_cast<std::int64_t>(result.progress.clippingsDone), "clipping") +
+                " into " + Counted(static_cast<std::int64_t>(result.tabs), "CopyQ tab"),
             Alert::Kind::Information, Lines(notes)};
 }
 
@@ -140,7 +143,9 @@ private:
     void OpenIndex() {
         if (!IndexCurrent()) {
             mIndexed.reset();
-            if (!WriteIndexWithProgress(mFolder)) return;
+            // Of this export's projects alone, as the note of folders left from an earlier
+            // export promises.
+            if (!WriteIndexWithProgress(mFolder, mOutcome.projectFolders)) return;
             mIndexed = ListingTime();
         }
         OpenIndexPage(mFolder);
@@ -167,7 +172,8 @@ private:
         std::vector<std::string> notes;
         try {
             ImportWatch watch;  // its progress ends before the outcome shows
-            result = copyq::ImportFolder(mFolder, kTabPrefix, watch);
+            result = copyq::ImportFolder(mFolder, kTabPrefix, watch, copyq::CopyQServer(),
+                                         mOutcome.projectFolders);
             notes = std::move(watch.notes);
         } catch (const framework::RuntimeException& error) {
             framework::MsgBox(ImportFailure(error.Message()));

@@ -33,11 +33,13 @@ private:
 
 }  // namespace
 
-bool WriteIndexWithProgress(const std::string& folder) {
+bool WriteIndexWithProgress(const std::string& folder,
+                            const std::optional<std::vector<std::string>>& projectFolders) {
     archive::IndexSummary summary;
     try {
         Watch watch;
         archive::IndexWriter index(folder);
+        if (projectFolders) index.IndexOnly(*projectFolders);
         summary = index.Finish(watch);
     } catch (const framework::RuntimeException& error) {
         framework::MsgBox(Alert{"Index failed: " + error.Message(), Alert::Kind::Warning});

@@ -84,6 +84,25 @@ TEST_F(CopyQServerTest, RemovesOnlyTheNamedTabsAndRefusesATabThatIsNotEmpty) {
     EXPECT_NE(std::find(state.tabs.begin(), state.tabs.end(), "Mine"), state.tabs.end());
 }
 
+TEST_F(CopyQServerTest, RenamesTabsAndSaysWhichUnloadedTabsExist) {
+    const CopyQServer server;
+    const auto session = server.StartWriting();
+    copyq::Writing make;
+    make.madeTabs = {"Moved/(new)/A"};
+    make.appended = {{"Moved/(new)/A", {{{"text/plain", 0, 1}}}}};
+    session->Write(make, "x");
+
+    copyq::Writing rename;
+    rename.renamedTabs = {{"Moved/(new)/A", "Moved/A"}};
+    rename.unloadedTabs = {"Moved/A", "Moved/Never there"};
+    // CopyQ's unload() names a tab that does not exist among those it unloaded.
+    EXPECT_EQ(session->Write(rename, "").unloaded, (std::vector<std::string>{"Moved/A"}));
+    ASSERT_EQ(sServer->Items("Moved/A").size(), 1u);
+    EXPECT_EQ(sServer->Items("Moved/A")[0].at("text/plain"), "x");
+    const auto tabs = server.State().tabs;
+    EXPECT_EQ(std::find(tabs.begin(), tabs.end(), "Moved/(new)/A"), tabs.end());
+}
+
 TEST_F(CopyQServerTest, MaxItemsIsCappedByCopyQ) {
     const CopyQServer server;
     EXPECT_EQ(server.SetMaxItems(300), 300u);

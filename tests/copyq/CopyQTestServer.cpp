@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,7 +62,12 @@ CopyQTestServer::CopyQTestServer() {
         mFailure = mDisplay->Failure();
         return;
     }
-    mServer.emplace(std::vector<std::string>{"copyq"}, mDisplay->Name(), root + "/copyq.log");
+    StartServer();
+}
+
+void CopyQTestServer::StartServer() {
+    mServer.emplace(std::vector<std::string>{"copyq"}, mDisplay->Name(),
+                    mFolder.Path() + "/copyq.log");
     if (!mServer->Started()) {
         mFailure = "copyq cannot be started (install the copyq package)";
         return;
@@ -75,6 +81,13 @@ CopyQTestServer::CopyQTestServer() {
         }
         std::this_thread::sleep_for(100ms);
     }
+}
+
+void CopyQTestServer::KillAndRestart() {
+    ::kill(mServer->Leader(), SIGKILL);
+    mServer->WaitForExit();
+    mServer.reset();
+    StartServer();
 }
 
 CopyQTestServer::~CopyQTestServer() {

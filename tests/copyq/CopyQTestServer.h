@@ -26,6 +26,10 @@ public:
     // Empty when the server answers; else why it does not.
     const std::string& Failure() const { return mFailure; }
 
+    // Kills the copyq server with SIGKILL, as a crash or a power loss ends it, and starts it
+    // again; Failure() says why it does not answer afterwards.
+    void KillAndRestart();
+
     // The variables that lead a copyq client to this server (for a child's environment).
     const std::map<std::string, std::string>& Environment() const { return mEnvironment; }
 
@@ -38,6 +42,9 @@ public:
     std::vector<std::string> Tabs() const;
 
 private:
+    // Starts the copyq server and waits until it answers.
+    void StartServer();
+
     testing_support::TempFolder mFolder;
     std::map<std::string, std::string> mEnvironment;
     std::string mFailure;

@@ -1,12 +1,14 @@
 // The import run as a user runs it, against a CopyQ server of the test's own: the items read
-// back through CopyQ against the export's files, a second import, the item limit, the user's
-// own tabs, and every failure.
+// back through CopyQ against the export's files, their order and notes, a second import, a
+// stopped or failed one, CopyQ killed after an import, the item limit, the user's own tabs,
+// and every failure.
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <set>
 
@@ -31,6 +33,14 @@ void AddNumberedTexts(TestStore& store, long long project, int count) {
     for (int i = 0; i < count; ++i)
         store.AddFlavor(store.AddClipping(project, std::to_string(i)), "public.utf8-plain-text",
                         std::to_string(i));
+}
+
+// 2011-09-16 20:33:00 UTC in the store's seconds since 2001.
+constexpr long long kSep2011 = 1316205180 - 978307200;
+
+void SetDate(TestStore& store, long long clipping, long long seconds) {
+    store.Execute("UPDATE ZTRANSACTION SET ZDATE = " + std::to_string(seconds) +
+                  " WHERE Z_PK = " + std::to_string(clipping));
 }
 
 // A 2 x 1 grey image as a TIFF file: little-endian header, one IFD, then the two pixels.
@@ -68,6 +78,18 @@ std::vector<fs::path> Sorted(const fs::path& folder) {
     for (const auto& entry : fs::directory_iterator(folder)) entries.push_back(entry.path());
     std::sort(entries.begin(), entries.end());
     return entries;
+}
+
+// The clipping folders of a project folder as CopyQ shows a history: the newest on top (the
+// folder's time), the later number first among those of the same time.
+std::vector<fs::path> NewestFirst(const fs::path& project) {
+    std::vector<fs::path> folders = Sorted(project);
+    const auto key = [](const fs::path& folder) {
+        return std::pair(fs::last_write_time(folder), std::stoi(folder.filename().string()));
+    };
+    std::stable_sort(folders.begin(), folders.end(),
+                     [&](const fs::path& a, const fs::path& b) { return key(a) > key(b); });
+    return folders;
 }
 
 // The item's bytes of `mime`, or a text saying that it has none.
@@ -131,12 +153,13 @@ protected:
         return "copyq";
     }
 
-    // Every clipping folder of the export's project, against the tab's items in order:
+    // Every clipping folder of the export's project, against the tab's items newest first:
     // text/plain is the UTF-8 text, every other file's bytes are one of the item's formats
-    // (a plain-text file may be left out only beside text/plain), and the notes give the date.
+    // (a plain-text file may be left out only beside text/plain), and the notes end with the
+    // date.
     void ExpectTabHoldsProject(const std::string& tab, const fs::path& project) const {
         const auto items = sServer->Items(tab);
-        const auto clippings = Sorted(project);
+        const auto clippings = NewestFirst(project);
         ASSERT_EQ(items.size(), clippings.size()) << tab;
         for (std::size_t i = 0; i < items.size(); ++i) {
             SCOPED_TRACE(clippings[i].filename().string());
@@ -154,11 +177,29 @@ protected:
                 EXPECT_TRUE(held || (IsPlainTextFile(name) && item.count("text/plain"))) << name;
             }
             ASSERT_TRUE(item.count("application/x-copyq-item-notes"));
-            EXPECT_TRUE(
-                std::regex_search(item.at("application/x-copyq-item-notes"),
-                                  std::regex("Date: [0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8}Z")))
+            EXPECT_TRUE(std::regex_search(item.at("application/x-copyq-item-notes"),
+                                          std::regex("[0-9]{1,2} [A-Z][a-z]{2} [0-9]{4} "
+                                                     "[0-9]{2}:[0-9]{2}$")))
                 << item.at("application/x-copyq-item-notes");
         }
+    }
+
+    // The tabs below `prefix`, each with its items.
+    static std::map<std::string, std::vector<Item>> TabsBelow(const std::string& prefix) {
+        std::map<std::string, std::vector<Item>> tabs;
+        for (const auto& tab : sServer->Tabs())
+            if (tab.starts_with(prefix + "/")) tabs[tab] = sServer->Items(tab);
+        return tabs;
+    }
+
+    // The notices that end an import's errors whatever it imported: the notes plug-in's,
+    // when CopyQ has none (the test set-up installs copyq without copyq-plugins).
+    static std::string Notices() {
+        const bool notes = sServer->Copyq({"eval", R"(
+print(new Dir(info("plugins")).entryList(["*itemnotes*"]).length > 0))"}) == "true";
+        return notes ? ""
+                     : "CopyQ's notes plug-in is missing, so the items' names, applications and "
+                       "dates do not show (apt install copyq-plugins)\n";
     }
 
     static CopyQTestServer* sServer;
@@ -172,14 +213,17 @@ TEST_F(ImportTest, ExportAndImportBringEveryFileOfEveryClippingIntoCopyQ) {
         TestStore store(Store());
         const auto work = store.AddProject("Work");
         const auto notes = store.AddClipping(work, "Notes", "TextEdit");
+        SetDate(store, notes, kSep2011);
         store.AddFlavor(notes, "public.utf8-plain-text", "caf\xC3\xA9 \xE2\x82\xAC 1");
         store.AddFlavor(notes, "public.rtf", "{\\rtf1 caf\\'e9}");
         store.AddFlavor(notes, "public.html", "<b>caf&eacute;</b>");
         const auto picture = store.AddClipping(work, std::nullopt, "Preview");
+        SetDate(store, picture, kSep2011 - 60);
         store.AddFlavor(picture, "public.tiff", TinyTIFF());
         store.AddFlavor(picture, "com.example.private", std::string("\0\x01\xFF", 3));
-        store.AddFlavor(store.AddClipping(work, "Wide"), "public.utf16-plain-text",
-                        std::string("h\0i\0", 4));
+        const auto wide = store.AddClipping(work, "Wide");
+        SetDate(store, wide, kSep2011 - 120);
+        store.AddFlavor(wide, "public.utf16-plain-text", std::string("h\0i\0", 4));
         const auto file = store.AddClipping(store.AddProject("Files"), "Report");
         store.AddFlavor(file, "public.file-url", "file://" + Home());
     }
@@ -190,7 +234,7 @@ TEST_F(ImportTest, ExportAndImportBringEveryFileOfEveryClippingIntoCopyQ) {
     const auto run = Run({Store(), "-o", Out(), "--copyq"});
     EXPECT_TRUE(run.exited && run.exitCode == 0) << Describe(run);
     EXPECT_TRUE(run.output.ends_with("\nImported 4 clippings into 2 CopyQ tabs\n")) << run.output;
-    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.errors, Notices());
 
     ExpectTabHoldsProject("Pastello/Work", Out() + "/Work.snipset");
     ExpectTabHoldsProject("Pastello/Files", Out() + "/Files.snipset");
@@ -199,9 +243,8 @@ TEST_F(ImportTest, ExportAndImportBringEveryFileOfEveryClippingIntoCopyQ) {
     EXPECT_EQ(Format(work[0], "text/plain"), "caf\xC3\xA9 \xE2\x82\xAC 1");
     EXPECT_EQ(Format(work[0], "text/rtf"), "{\\rtf1 caf\\'e9}");
     EXPECT_EQ(Format(work[0], "text/html"), "<b>caf&eacute;</b>");
-    EXPECT_NE(Format(work[0], "application/x-copyq-item-notes")
-                  .find("Name: Notes\nApplication: TextEdit\n"),
-              std::string::npos);
+    EXPECT_TRUE(Format(work[0], "application/x-copyq-item-notes")
+                    .starts_with("Notes \xE2\x80\x94 TextEdit \xE2\x80\x94 "));
     EXPECT_EQ(Format(work[1], "image/tiff"), TinyTIFF());
     EXPECT_TRUE(Format(work[1], "image/png").starts_with("\x89PNG")) << "the TIFF as PNG";
     EXPECT_EQ(Format(work[1], "application/x-pastello-com.example.private"),
@@ -226,6 +269,7 @@ TEST_F(ImportTest, ASecondImportReplacesThePrefixTabsAndNoOther) {
     sServer->Copyq({"tab", "Second/Stale", "add", "from an older import"});
     sServer->Copyq({"tab", "Seconds/Kept", "add", "not below the prefix"});
     sServer->Copyq({"tab", "Second", "add", "the prefix itself"});
+    sServer->Copyq({"tab", "Second/(importing)/Again", "add", "left by a killed import"});
 
     for (int round = 0; round < 2; ++round) {
         const auto run = Run({"copyq", Out(), "--tab-prefix", "Second"});
@@ -236,6 +280,7 @@ TEST_F(ImportTest, ASecondImportReplacesThePrefixTabsAndNoOther) {
     const auto tabs = sServer->Tabs();
     const std::set<std::string> all(tabs.begin(), tabs.end());
     EXPECT_FALSE(all.contains("Second/Stale"));
+    EXPECT_FALSE(all.contains("Second/(importing)/Again"));
     EXPECT_TRUE(all.contains("Seconds/Kept"));
     EXPECT_EQ(sServer->Items("Second").size(), 1u);
 }
@@ -248,14 +293,15 @@ TEST_F(ImportTest, MaxItemsIsRaisedForABigProjectAndNeverLowered) {
     sServer->Copyq({"config", "maxitems", "5"});
     const auto run = Run({Store(), "-o", Out(), "--copyq", "--tab-prefix", "Limit"});
     EXPECT_TRUE(run.exited && run.exitCode == 0) << Describe(run);
-    EXPECT_EQ(run.errors,
-              "Raised CopyQ's maxitems from 5 to 7 so that a tab holds a whole project\n");
+    EXPECT_EQ(
+        run.errors,
+        "Raised CopyQ's maxitems from 5 to 7 so that a tab holds a whole project\n" + Notices());
     ExpectTabHoldsProject("Limit/Big", Out() + "/Big.snipset");
 
     sServer->Copyq({"config", "maxitems", "50"});
     const auto again = Run({"copyq", Out(), "--tab-prefix", "Limit"});
     EXPECT_TRUE(again.exited && again.exitCode == 0) << Describe(again);
-    EXPECT_EQ(again.errors, "");
+    EXPECT_EQ(again.errors, Notices());
     EXPECT_EQ(sServer->Copyq({"config", "maxitems"}), "50\n");
 }
 
@@ -327,13 +373,15 @@ TEST_F(ImportTest, AFailedImportLeavesTheExportAndSaysSo) {
     sServer->Copyq({"config", "maxitems", "200"});
 }
 
-TEST_F(ImportTest, AWritingClientThatFailsOrEndsWithoutAnAnswerFailsTheImport) {
+TEST_F(ImportTest, AWritingClientThatFailsOrEndsWithoutAnAnswerLeavesTheEarlierImport) {
     {
         TestStore store(Store());
         const auto project = store.AddProject("Broken");
         store.AddFlavor(store.AddClipping(project, "one"), "public.utf8-plain-text", "one");
     }
     ASSERT_EQ(Run({Store(), "-o", Out(), "-q"}).exitCode, 0);
+    ASSERT_EQ(Run({"copyq", Out(), "--tab-prefix", "Broken"}).exitCode, 0);
+    const auto before = TabsBelow("Broken");
     const struct {
         std::string client;  // what the client that writes does instead
         std::string message;
@@ -346,7 +394,12 @@ TEST_F(ImportTest, AWritingClientThatFailsOrEndsWithoutAnAnswerFailsTheImport) {
                              {{"PATH", FakeCopyq("for a in \"$@\"; do case \"$a\" in */data.bin) " +
                                                  client + ";; esac; done")}});
         EXPECT_TRUE(run.exited && run.exitCode == 1) << Describe(run);
-        EXPECT_EQ(run.errors, "Import into CopyQ failed: " + message + "\n");
+        // The same client would have removed the new tabs: it says so.
+        EXPECT_EQ(run.errors, "Import into CopyQ failed: " + message +
+                                  "; the earlier import in CopyQ is as it was (the unfinished "
+                                  "tabs below \"Broken/(importing)\" stay until the next "
+                                  "import)\n");
+        EXPECT_EQ(TabsBelow("Broken"), before);
     }
 }
 
@@ -358,52 +411,142 @@ TEST_F(ImportTest, ItemsThatCopyQDoesNotKeepFailTheImportNamingTheTab) {
             store.AddFlavor(store.AddClipping(project, text), "public.utf8-plain-text", text);
     }
     ASSERT_EQ(Run({Store(), "-o", Out(), "-q"}).exitCode, 0);
-    // A CopyQ that answers the writing but keeps nothing.
+    // A CopyQ that answers the writing but keeps nothing, once; then the real one, which
+    // removes what the import made.
+    const std::string once = mRoot.Path() + "/answered";
     const auto run =
         Run({"copyq", Out(), "--tab-prefix", "Drop"},
-            {{"PATH", FakeCopyq("for a in \"$@\"; do case \"$a\" in */data.bin) echo "
-                                "'{\"reversed\":false,\"sizes\":[0],\"counts\":[0]}'; exit 0;; "
-                                "esac; done")}});
+            {{"PATH", FakeCopyq("for a in \"$@\"; do case \"$a\" in */data.bin) [ -e \"" + once +
+                                "\" ] && break; touch \"" + once +
+                                "\"; echo '{\"reversed\":false,\"sizes\":[0],\"counts\":[0],"
+                                "\"unloaded\":[]}'; exit 0;; esac; done")}});
     EXPECT_TRUE(run.exited && run.exitCode == 1) << Describe(run);
     EXPECT_EQ(run.errors,
               "Import into CopyQ failed: CopyQ did not keep every clipping: tab \"Drop/Lost\" "
-              "holds 0 of the 2 items written\n");
+              "holds 0 of the 2 items written; nothing was imported into CopyQ\n");
+    EXPECT_TRUE(TabsBelow("Drop").empty());
 }
 
-TEST_F(ImportTest, ACtrlCStopsBetweenCallsAndLeavesNoCopyqClientRunning) {
+TEST_F(ImportTest, ACtrlCLeavesWhatCopyQHeldBeforeAndNoCopyqClientRunning) {
     {
         TestStore store(Store());
         AddNumberedTexts(store, store.AddProject("Many"), 1000);
     }
     ASSERT_EQ(Run({Store(), "-o", Out(), "-q"}).exitCode, 0);
     // The client that writes says its pid, and takes a second to start: the stop comes while
-    // the first items are on their way.
+    // the first items are on their way, and the import waits for them before it ends.
     const std::string pid = mRoot.Path() + "/writer.pid";
-    cli::ProgramOptions options;
-    options.arguments = {"copyq", Out(), "--tab-prefix", "Stop"};
-    options.home = Home();
-    options.environment = {
-        {"PATH", FakeCopyq("for a in \"$@\"; do case \"$a\" in */data.bin) echo $$ > \"" + pid +
-                           "\"; sleep 1;; esac; done")}};
-    cli::Program program(options);
-    ASSERT_TRUE(program.WaitUntil([&] { return fs::exists(pid) && fs::file_size(pid) > 0; }));
-    program.Signal(SIGINT);
-    const auto run = program.Wait();
-    EXPECT_TRUE(run.exited && run.exitCode == 130) << Describe(run);
+    const auto stopped = [&] {
+        fs::remove(pid);
+        cli::ProgramOptions options;
+        options.arguments = {"copyq", Out(), "--tab-prefix", "Stop"};
+        options.home = Home();
+        options.environment = {
+            {"PATH", FakeCopyq("for a in \"$@\"; do case \"$a\" in */data.bin) echo $$ > \"" + pid +
+                               "\"; sleep 1;; esac; done")}};
+        cli::Program program(options);
+        EXPECT_TRUE(program.WaitUntil([&] { return fs::exists(pid) && fs::file_size(pid) > 0; }));
+        program.Signal(SIGINT);
+        return program.Wait();
+    };
 
-    // What the message says was imported is what CopyQ holds.
-    const auto held = sServer->Items("Stop/Many").size();
-    EXPECT_LT(held, 1000u);
-    EXPECT_TRUE(run.errors.ends_with("\nImport stopped: " + std::to_string(held) +
-                                     " of 1000 clippings imported\n"))
-        << run.errors;
+    const auto first = stopped();
+    EXPECT_TRUE(first.exited && first.exitCode == 130) << Describe(first);
+    EXPECT_TRUE(first.errors.ends_with("Import stopped: nothing was imported into CopyQ\n"))
+        << first.errors;
+    EXPECT_TRUE(TabsBelow("Stop").empty());
+
+    ASSERT_EQ(Run({"copyq", Out(), "--tab-prefix", "Stop", "-q"}).exitCode, 0);
+    const auto before = TabsBelow("Stop");
+    ASSERT_EQ(before.at("Stop/Many").size(), 1000u);
+    const auto again = stopped();
+    EXPECT_TRUE(again.exited && again.exitCode == 130) << Describe(again);
+    EXPECT_TRUE(
+        again.errors.ends_with("Import stopped: the earlier import in CopyQ is as it was\n"))
+        << again.errors;
+    EXPECT_EQ(TabsBelow("Stop"), before);
+
     std::ifstream file(pid);
     int writer = 0;
     file >> writer;
     EXPECT_FALSE(fs::exists("/proc/" + std::to_string(writer) + "/cmdline") &&
                  !ReadFile("/proc/" + std::to_string(writer) + "/cmdline").empty())
         << "the copyq client still runs";
-    sServer->Copyq({"config", "maxitems", "200"});
+}
+
+TEST_F(ImportTest, CopyQKilledRightAfterAnImportComesBackWithEveryItem) {
+    // Two exports of a project that grew, the second imported over the first.
+    const std::string grown = mRoot.Path() + "/grown.pl5", grownOut = mRoot.Path() + "/grown";
+    for (const auto& [store, clippings] : {std::pair(Store(), 300), std::pair(grown, 305)}) {
+        TestStore made(store);
+        AddNumberedTexts(made, made.AddProject("Kept"), clippings);
+        AddNumberedTexts(made, made.AddProject("Small"), 2);
+    }
+    ASSERT_EQ(Run({Store(), "-o", Out(), "--copyq", "-q", "--tab-prefix", "Crash"}).exitCode, 0);
+    const auto run = Run({grown, "-o", grownOut, "--copyq", "--tab-prefix", "Crash"});
+    ASSERT_TRUE(run.exited && run.exitCode == 0) << Describe(run);
+    ASSERT_TRUE(run.output.ends_with("\nImported 307 clippings into 2 CopyQ tabs\n")) << run.output;
+    sServer->KillAndRestart();
+    ASSERT_EQ(sServer->Failure(), "");
+    ExpectTabHoldsProject("Crash/Kept", grownOut + "/Kept.snipset");
+    ExpectTabHoldsProject("Crash/Small", grownOut + "/Small.snipset");
+    EXPECT_EQ(TabsBelow("Crash").size(), 2u);
+}
+
+TEST_F(ImportTest, ItemsComeNewestFirstWithTheirNotesOnOneLine) {
+    {
+        TestStore store(Store());
+        const auto project = store.AddProject("Dated");
+        const struct {
+            std::optional<std::string> name;
+            std::string application;
+            long long seconds;
+        } clippings[] = {{"Alpha", "TextEdit", kSep2011 - 3600},
+                         {std::nullopt, "Mail", kSep2011},
+                         {"Gamma", "", kSep2011 - 7200},
+                         {"Tied\nup", "Notes", kSep2011 - 3600}};
+        for (const auto& clipping : clippings) {
+            const auto id = store.AddClipping(project, clipping.name, clipping.application);
+            SetDate(store, id, clipping.seconds);
+            store.AddFlavor(id, "public.utf8-plain-text", clipping.name.value_or("none"));
+        }
+    }
+    const auto run = Run({Store(), "-o", Out(), "--copyq", "-q", "--tab-prefix", "Order"},
+                         {{"TZ", "Europe/Berlin"}});
+    ASSERT_TRUE(run.exited && run.exitCode == 0) << Describe(run);
+    std::vector<std::string> notes;
+    for (const auto& item : sServer->Items("Order/Dated"))
+        notes.push_back(Format(item, "application/x-copyq-item-notes"));
+    // The newest on top; of two of the same time, the later one.
+    const std::string dash = " \xE2\x80\x94 ";
+    EXPECT_EQ(notes,
+              (std::vector<std::string>{"Mail" + dash + "16 Sep 2011 22:33",
+                                        "Tied up" + dash + "Notes" + dash + "16 Sep 2011 21:33",
+                                        "Alpha" + dash + "TextEdit" + dash + "16 Sep 2011 21:33",
+                                        "Gamma" + dash + "16 Sep 2011 20:33"}));
+}
+
+TEST_F(ImportTest, AfterAnExportOnlyTheProjectFoldersItWroteAreImported) {
+    {
+        TestStore store(Store());
+        AddNumberedTexts(store, store.AddProject("Work"), 3);
+    }
+    ASSERT_EQ(Run({Store(), "-o", Out(), "-q"}).exitCode, 0);
+    // A project since renamed in the store left its folder from the earlier export.
+    fs::rename(Out() + "/Work.snipset", Out() + "/Old.snipset");
+    const auto run = Run({Store(), "-o", Out(), "--copyq", "--tab-prefix", "Only"});
+    ASSERT_TRUE(run.exited && run.exitCode == 0) << Describe(run);
+    EXPECT_TRUE(
+        run.output.ends_with("\nImported 3 clippings into 1 CopyQ tab; left out 1 "
+                             "project folder that this export did not write\n"))
+        << run.output;
+    EXPECT_EQ(TabsBelow("Only").size(), 1u);
+    ExpectTabHoldsProject("Only/Work", Out() + "/Work.snipset");
+
+    // On its own, the import knows no store and takes every project folder.
+    const auto all = Run({"copyq", Out(), "--tab-prefix", "Only"});
+    EXPECT_EQ(all.output, "Imported 6 clippings into 2 CopyQ tabs\n");
+    ExpectTabHoldsProject("Only/Old", Out() + "/Old.snipset");
 }
 
 }  // namespace

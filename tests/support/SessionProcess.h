@@ -28,6 +28,8 @@ public:
 
     // False when the program could not be started (not installed, say).
     bool Started() const { return mLeader > 0; }
+    // The child's process id (-1 when it was not started).
+    pid_t Leader() const { return mLeader; }
 
     // Waits until the child has exited (for at most `limit`); whether it has.
     bool WaitForExit(std::chrono::milliseconds limit) const;
