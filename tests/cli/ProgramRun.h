@@ -27,11 +27,18 @@ struct ProgramOptions {
     // Run as a user without privileges: a test running as root gives the child the user
     // "nobody", as a user's own session would not bypass file permissions.
     bool unprivileged = false;
+    // A folder the program sees as on a read-only file system: in a mount namespace of its
+    // own, the folder is bound onto itself read-only (see CanMakeFoldersReadOnly).
+    std::string readOnlyFolder;
 };
 
 // Whether a test can run the program without privileges (it runs unprivileged itself, or as
 // root where the user "nobody" exists).
 bool CanRunUnprivileged();
+
+// Whether this system lets a process have a mount namespace of its own, as readOnlyFolder
+// needs (the kernel may refuse user namespaces, and a container mount namespaces).
+bool CanMakeFoldersReadOnly();
 
 struct ProgramResult {
     bool exited = false;  // false: ended by a signal or by the time limit
