@@ -140,7 +140,9 @@ TEST_F(IndexCommandTest, OnAReadOnlyFileSystemTheFailureSaysSo) {
         {true, "Cannot create a scratch file in " + out() + "/index-files"},
     };
     for (const auto& [indexedBefore, failure] : cases) {
-        if (indexedBefore) ASSERT_EQ(Run({"index", "-q", out()}).exitCode, 0);
+        if (indexedBefore) {
+            ASSERT_EQ(Run({"index", "-q", out()}).exitCode, 0);
+        }
         const std::string before = ListTree(out());
         ProgramOptions options;
         options.arguments = {"index", out()};
