@@ -310,6 +310,8 @@ std::string ProjectName(const fs::path& folder) {
 std::vector<fs::path> ProjectFolders(const fs::path& root, std::size_t& skipped) {
     std::error_code error;
     const auto status = fs::status(root, error);
+    // A folder that is missing is said so; any other failure of the look, with its reason.
+    if (error && !fs::status_known(status)) Fail(root, error.message());
     if (!fs::exists(status)) Fail(root, "no such folder");
     if (!fs::is_directory(status)) Fail(root, "not a folder");
     const auto entries = SortedEntries(root, error);

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QThread>
 #include <QtGlobal>
 #include <mutex>
 
@@ -69,6 +70,12 @@ bool Fits(const QSize& size) {
 }
 
 }  // namespace
+
+void KeepImagePluginsOnThisThread() {
+    // Qt's record of the calling thread is made when it is first asked for; the first one
+    // made is the main thread's.
+    QThread::currentThread();
+}
 
 bool IsImage(const ClippingFile& file) {
     for (const char* uti : {"public.tiff", "public.png", "public.jpeg", "com.compuserve.gif"})

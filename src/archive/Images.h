@@ -15,6 +15,13 @@ namespace archive {
 inline constexpr int kThumbnailSide = 256;
 inline constexpr int kDecodeLimitMB = 256;
 
+// Qt takes the first thread that uses it for its main thread, and gives that thread the image
+// plug-ins it loads, which stay loaded until the process exits. Images are decoded on worker
+// threads, which end long before: plug-ins given to one of them are unloaded at exit with what
+// went with that thread. So the thread that runs until the end, the process's main thread,
+// calls this first, before any image is decoded; once Qt has a main thread, it changes nothing.
+void KeepImagePluginsOnThisThread();
+
 // True for a TIFF, PNG, JPEG or GIF flavor.
 bool IsImage(const ClippingFile& file);
 

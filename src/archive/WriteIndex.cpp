@@ -41,10 +41,16 @@ fs::path IndexFolder(const fs::path& parent, const char* name, bool& made) {
     const fs::path folder = parent / name;
     std::error_code error;
     made = fs::create_directory(folder, error);
-    const auto status = fs::symlink_status(folder, error);
-    if (error || !fs::is_directory(status))
-        throw framework::IOException("Cannot create folder " + folder.string() + ": " +
-                                     (error ? error.message() : "not a folder"));
+    // Each check names its own failure: a later look at the folder would tell another reason.
+    std::string reason;
+    if (error)
+        reason = error.message();
+    else if (const auto status = fs::symlink_status(folder, error); error)
+        reason = error.message();
+    else if (!fs::is_directory(status))
+        reason = "not a folder";
+    if (!reason.empty())
+        throw framework::IOException("Cannot create folder " + folder.string() + ": " + reason);
     return folder;
 }
 

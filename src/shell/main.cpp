@@ -1,6 +1,7 @@
 #include <exception>
 #include <iostream>
 
+#include "archive/Images.h"
 #include "platform/framework/ProcessSignals.h"
 #include "platform/framework/UserInterface.h"
 #include "shell/App.h"
@@ -10,6 +11,7 @@
 
 int main(int argc, char** argv) {
     framework::InstallSignalHandling();
+    archive::KeepImagePluginsOnThisThread();
     const auto parsed = ParseCommandLine(argc, argv, std::cout, std::cerr);
     if (const int* exitCode = std::get_if<int>(&parsed)) return *exitCode;
     const auto& commandLine = std::get<CommandLine>(parsed);

@@ -124,7 +124,7 @@ bool PastelloDB::ExportTo(Ref<FolderItem> destination, std::string& msg) {
                 if (!settle()) return false;
                 report.ProjectWritten();
                 if (report.Stop(msg)) return false;
-                const std::int64_t projectKey = StoreKey(*projects->Field("Z_PK"));
+                const std::int64_t projectKey = StoreKey(*projects->Field("Z_PK"), "ZPROJECT");
                 const std::string projectName = projects->Field("ZNAME")->StringValue();
                 const std::string legalName = MakeFileNameLegal(projectName);
                 auto projectFolder =
@@ -192,12 +192,18 @@ bool PastelloDB::ExportTo(Ref<FolderItem> destination, std::string& msg) {
         report.ProjectWritten();
         msg.clear();
         return true;
-    } catch (const framework::RuntimeException&) {
+    } catch (const framework::RuntimeException& error) {
         // A damaged page ends the read wherever it lies: say so, and how a copy is repaired,
-        // rather than leave the user with a failure nobody can act on.
-        msg = mDB && mDB->MetDamage() ? "The store is damaged: make a repaired copy with \"sqlite3 "
-                                        "STORE .recover\" and export that"
-                                      : "An exception occured";
+        // rather than leave the user with a failure nobody can act on. A key that is no
+        // whole number says where it lies.
+        if (mDB && mDB->MetDamage())
+            msg =
+                "The store is damaged: make a repaired copy with \"sqlite3 STORE .recover\" and "
+                "export that";
+        else if (dynamic_cast<const StoreKeyException*>(&error))
+            msg = error.Message();
+        else
+            msg = "An exception occured";
         return false;
     }
 }

@@ -29,7 +29,7 @@ PastelloDB::PastelloDB() { testTypeConversion(); }
 
 bool PastelloDB::writeClipping(framework::Ref<framework::FolderItem> folder,
                                framework::Ref<framework::RecordSet> clipping, std::string& msg) {
-    const auto flavorRows = mFlavors->Select(StoreKey(*clipping->Field("Z_PK")));
+    const auto flavorRows = mFlavors->Select(StoreKey(*clipping->Field("Z_PK"), "ZTRANSACTION"));
     return writer::writeClipping(std::move(folder), std::move(clipping), flavorRows, msg);
 }
 

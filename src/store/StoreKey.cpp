@@ -4,10 +4,23 @@
 #include <cmath>
 #include <string>
 
-#include "platform/framework/RuntimeException.h"
+namespace {
 
-std::int64_t StoreKey(const framework::DatabaseField& key) {
-    switch (key.Type()) {
+// What a key that is no whole number holds, as SQLite names its storage classes.
+const char* Held(framework::FieldType type) {
+    switch (type) {
+        case framework::FieldType::Null: return "NULL";
+        case framework::FieldType::Real: return "a real number";
+        case framework::FieldType::Text: return "text";
+        default: return "a blob";
+    }
+}
+
+}  // namespace
+
+std::int64_t StoreKey(const framework::DatabaseField& key, std::string_view table) {
+    const framework::FieldType type = key.Type();
+    switch (type) {
         case framework::FieldType::Integer: return key.IntegerValue();
         case framework::FieldType::Real: {
             // -2^63 and 2^63 are exact as doubles; the range is the one int64_t holds.
@@ -28,5 +41,6 @@ std::int64_t StoreKey(const framework::DatabaseField& key) {
         }
         default: break;
     }
-    throw framework::TypeMismatchException("A store key is not a whole number");
+    throw StoreKeyException("The store is damaged: a key (Z_PK) in " + std::string(table) +
+                            " is not a whole number but " + Held(type));
 }

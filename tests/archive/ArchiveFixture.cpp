@@ -7,7 +7,19 @@
 #include <QImageWriter>
 #include <QPainter>
 
+#include "archive/Images.h"
 #include "store/PastelloDB.h"
+
+namespace {
+
+// As in the program, this thread is Qt's main one before any worker decodes an image.
+class ImagePluginsOnTheMainThread : public ::testing::Environment {
+    void SetUp() override { archive::KeepImagePluginsOnThisThread(); }
+};
+[[maybe_unused]] const auto* const kImagePlugins =
+    ::testing::AddGlobalTestEnvironment(new ImagePluginsOnTheMainThread);
+
+}  // namespace
 
 namespace archive_testing {
 

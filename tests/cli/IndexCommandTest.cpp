@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "ProgramRun.h"
 #include "support/TempFolder.h"
@@ -128,10 +129,13 @@ TEST(IndexCommand, AStoreWithoutProjectsHasNothingToIndexAndThatIsNoFailure) {
 
 TEST_F(IndexCommandTest, FailuresNameThePathAndTheReasonWithStatus1) {
     fs::create_directories(root.Path() + "/not an export/stuff");
+    fs::create_symlink("loop", root.Path() + "/loop");
     const struct {
         std::string folder, message;
     } cases[] = {
         {root.Path() + "/missing", "Index failed: " + root.Path() + "/missing: no such folder\n"},
+        {root.Path() + "/loop",
+         "Index failed: " + root.Path() + "/loop: Too many levels of symbolic links\n"},
         {storePath(), "Index failed: " + storePath() + ": not a folder\n"},
         {root.Path() + "/not an export", "Index failed: " + root.Path() +
                                              "/not an export: holds no export (no \".snipset\" "
@@ -153,8 +157,34 @@ TEST_F(IndexCommandTest, AnIndexThatCannotBeWrittenFailsTheRunAfterTheExport) {
     EXPECT_TRUE(run.exited && run.exitCode == 1) << Describe(run);
     EXPECT_NE(run.output.find("Exported 2 clippings"), std::string::npos) << run.output;
     EXPECT_EQ(run.errors,
-              "Index failed: Cannot create folder " + out() + "/index-files: not a folder\n");
+              "Index failed: Cannot create folder " + out() + "/index-files: File exists\n");
     EXPECT_FALSE(fs::exists(out() + "/clippings.jsonl"));
+}
+
+// A read-only file system refuses root too, as file permissions would not: the export is
+// bound read-only in a mount namespace of the program's own. The failure names the reason of
+// the call that failed, before and after an index was written there, and changes nothing.
+TEST_F(IndexCommandTest, OnAReadOnlyFileSystemTheFailureSaysSo) {
+    if (!cli::CanMakeFoldersReadOnly()) GTEST_SKIP() << "no mount namespaces of a process's own";
+    ASSERT_EQ(Run({storePath(), "-o", out(), "-q"}).exitCode, 0);
+    const std::pair<bool, std::string> cases[] = {
+        {false, "Cannot create folder " + out() + "/index-files"},
+        {true, "Cannot create a scratch file in " + out() + "/index-files"},
+    };
+    for (const auto& [indexedBefore, failure] : cases) {
+        if (indexedBefore) {
+            ASSERT_EQ(Run({"index", "-q", out()}).exitCode, 0);
+        }
+        const std::string before = ListTree(out());
+        ProgramOptions options;
+        options.arguments = {"index", out()};
+        options.home = home();
+        options.readOnlyFolder = out();
+        const auto run = cli::RunProgram(options);
+        EXPECT_TRUE(run.exited && run.exitCode == 1) << Describe(run);
+        EXPECT_EQ(run.errors, "Index failed: " + failure + ": Read-only file system\n");
+        EXPECT_EQ(ListTree(out()), before);
+    }
 }
 
 TEST_F(IndexCommandTest, TheIndexCommandTakesNoStoreAndIndexNeedsAnOutputFolder) {

@@ -5,14 +5,20 @@
 #include <poll.h>
 #include <pty.h>
 #include <pwd.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 extern char** environ;
 
@@ -44,7 +50,61 @@ std::vector<std::string> ChildEnvironment(const ProgramOptions& options) {
 // The user "nobody", when this process is root and has it; nothing otherwise.
 const passwd* NobodyForRoot() { return ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr; }
 
+bool WriteTo(const char* path, const std::string& text) {
+    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool written = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+    return ::close(fd) == 0 && written;
+}
+
+// The same user and group inside a user namespace as outside it.
+struct IdMaps {
+    std::string user = std::to_string(::getuid()) + " " + std::to_string(::getuid()) + " 1";
+    std::string group = std::to_string(::getgid()) + " " + std::to_string(::getgid()) + " 1";
+};
+
+// Makes `folder` read-only for this process and what it runs: a mount namespace of its own
+// (in a user namespace of its own, so that no privilege is needed), where the folder is bound
+// onto itself read-only. Only system calls: it runs between fork and exec.
+bool MountReadOnly(const char* folder, const IdMaps& maps) {
+    struct statvfs info;
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 || !WriteTo("/proc/self/setgroups", "deny") ||
+        !WriteTo("/proc/self/uid_map", maps.user) || !WriteTo("/proc/self/gid_map", maps.group) ||
+        ::statvfs(folder, &info) != 0)
+        return false;
+    // A namespace of a user's own may not clear the flags that the folder's mount has.
+    unsigned long kept = 0;
+    for (const auto& [flag, mountFlag] : {std::pair{ST_NOSUID, MS_NOSUID},
+                                          {ST_NODEV, MS_NODEV},
+                                          {ST_NOEXEC, MS_NOEXEC},
+                                          {ST_NOATIME, MS_NOATIME},
+                                          {ST_NODIRATIME, MS_NODIRATIME},
+                                          {ST_RELATIME, MS_RELATIME}})
+        if (info.f_flag & flag) kept |= mountFlag;
+    return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           ::mount(folder, folder, nullptr, MS_BIND | MS_REC, nullptr) == 0 &&
+           ::mount(nullptr, folder, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY | kept, nullptr) == 0;
+}
+
 }  // namespace
+
+bool CanMakeFoldersReadOnly() {
+    static const bool can = [] {
+        const testing_support::TempFolder folder;
+        const std::string probe = folder.Path() + "/probe";
+        const IdMaps maps;
+        const pid_t pid = ::fork();
+        if (pid == 0)
+            ::_exit(MountReadOnly(folder.Path().c_str(), maps) &&
+                            ::mkdir(probe.c_str(), 0700) != 0 && errno == EROFS
+                        ? 0
+                        : 1);
+        int status = 0;
+        return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+               WEXITSTATUS(status) == 0;
+    }();
+    return can;
+}
 
 bool CanRunUnprivileged() { return ::geteuid() != 0 || NobodyForRoot(); }
 
@@ -64,6 +124,7 @@ Program::Program(const ProgramOptions& options) {
     for (const auto& argument : options.arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+    const IdMaps maps;
     const passwd* user = options.unprivileged ? NobodyForRoot() : nullptr;
     const uid_t userId = user ? user->pw_uid : 0;
     const gid_t groupId = user ? user->pw_gid : 0;
@@ -81,6 +142,8 @@ Program::Program(const ProgramOptions& options) {
         if (input < 0 || output < 0 || errors < 0 || ::dup2(input, 0) < 0 ||
             ::dup2(output, 1) < 0 || ::dup2(errors, 2) < 0 || ::chdir(folder.c_str()) != 0)
             ::_exit(126);
+        if (!options.readOnlyFolder.empty() && !MountReadOnly(options.readOnlyFolder.c_str(), maps))
+            ::_exit(125);
         if (user &&
             (::setgroups(0, nullptr) != 0 || ::setgid(groupId) != 0 || ::setuid(userId) != 0))
             ::_exit(126);

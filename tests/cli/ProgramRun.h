@@ -30,11 +30,18 @@ struct ProgramOptions {
     // A command that runs the program: its path and arguments come after these (the first
     // an absolute path).
     std::vector<std::string> runUnder;
+    // A folder the program sees as on a read-only file system: in a mount namespace of its
+    // own, the folder is bound onto itself read-only (see CanMakeFoldersReadOnly).
+    std::string readOnlyFolder;
 };
 
 // Whether a test can run the program without privileges (it runs unprivileged itself, or as
 // root where the user "nobody" exists).
 bool CanRunUnprivileged();
+
+// Whether this system lets a process have a mount namespace of its own, as readOnlyFolder
+// needs (the kernel may refuse user namespaces, and a container mount namespaces).
+bool CanMakeFoldersReadOnly();
 
 struct ProgramResult {
     bool exited = false;  // false: ended by a signal or by the time limit

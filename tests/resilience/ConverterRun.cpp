@@ -228,8 +228,11 @@ bool IsExportFailureMessage(const std::string& message) {
                                                  "Can't create snipping folder",
                                                  "Failed to write alias record",
                                                  "Failed to write properties file"};
-    static const std::regex kNumbered("Failed to write [0-9]{2,}|Can't delete existing folder .+");
-    return kFixed.count(message) > 0 || std::regex_match(message, kNumbered) ||
+    static const std::regex kWithDetails(
+        "Failed to write [0-9]{2,}|Can't delete existing folder .+|The store is damaged: a key "
+        "\\(Z_PK\\) in (ZPROJECT|ZTRANSACTION) is not a whole number but (NULL|a real "
+        "number|text|a blob)");
+    return kFixed.count(message) > 0 || std::regex_match(message, kWithDetails) ||
            message == kCannotOpen;
 }
 

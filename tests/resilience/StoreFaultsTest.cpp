@@ -259,13 +259,14 @@ TEST(DamagedStoreTest, NoFileInPlaceOfTheStoreCannotBeOpened) {
 
 // A key column that is not the row id (one word of the schema changed) reads as NULL in every
 // row: the export fails instead of dropping every clipping's rows, and names the damage where
-// SQLite finds it (the projects' table is read by row id).
+// SQLite finds it (the projects' table is read by row id), or else the key that holds NULL.
 TEST(DamagedStoreTest, KeysThatAreNoWholeNumbersEndTheExport) {
     const std::pair<const char*, std::string> cases[] = {
         {"ZPROJECT",
          "The store is damaged: make a repaired copy with \"sqlite3 STORE .recover\" and "
          "export that"},
-        {"ZTRANSACTION", "An exception occured"}};
+        {"ZTRANSACTION",
+         "The store is damaged: a key (Z_PK) in ZTRANSACTION is not a whole number but NULL"}};
     for (const auto& [table, message] : cases) {
         SCOPED_TRACE(table);
         Sandbox box;

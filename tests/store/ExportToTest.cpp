@@ -83,27 +83,27 @@ TEST_F(ExportToTest, NumbersRestartPerProjectAndGrowPast99) {
 
 // A project key selects exactly its clippings across the 64-bit range, whatever storage
 // class holds it; "near" is a key that a rounded or truncated reading would confuse with it.
-// A key that is no whole number is a damaged store.
+// A key that is no whole number is a damaged store, and the message says what it holds.
 TEST_F(ExportToTest, KeysSelectExactlyTheirRowsOrEndTheExport) {
     const struct {
         const char* key;
         const char* near;
-        bool whole;
+        const char* held;  // nullptr: a whole number
     } cases[] = {
-        {"-4", "4", true},
-        {"9007199254740993", "9007199254740992", true},  // 2^53 + 1
-        {"9223372036854775807", "9223372036854775806", true},
-        {"-9223372036854775808", "-9223372036854775807", true},
-        {"'17'", "170", true},
-        {"5.0", "6", true},
-        {"NULL", "0", false},
-        {"1.5", "1", false},
-        {"'abc'", "0", false},
-        {"' 5'", "5", false},
-        {"'12 OR 1=1'", "12", false},
-        {"'99999999999999999999'", "9223372036854775807", false},
-        {"1e19", "9223372036854775807", false},
-        {"x'05'", "5", false},
+        {"-4", "4", nullptr},
+        {"9007199254740993", "9007199254740992", nullptr},  // 2^53 + 1
+        {"9223372036854775807", "9223372036854775806", nullptr},
+        {"-9223372036854775808", "-9223372036854775807", nullptr},
+        {"'17'", "170", nullptr},
+        {"5.0", "6", nullptr},
+        {"NULL", "0", "NULL"},
+        {"1.5", "1", "a real number"},
+        {"'abc'", "0", "text"},
+        {"' 5'", "5", "text"},
+        {"'12 OR 1=1'", "12", "text"},
+        {"'99999999999999999999'", "9223372036854775807", "text"},
+        {"1e19", "9223372036854775807", "a real number"},
+        {"x'05'", "5", "a blob"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -114,12 +114,14 @@ TEST_F(ExportToTest, KeysSelectExactlyTheirRowsOrEndTheExport) {
                                   "INSERT INTO ZPROJECT VALUES (") +
                       c.key + ", 'P');" + "INSERT INTO ZTRANSACTION (ZPROJECT, ZNAME) VALUES (" +
                       c.key + ", 'mine'), (" + c.near + ", 'near');");
-        if (c.whole) {
+        if (!c.held) {
             EXPECT_TRUE(Export()) << msg;
             EXPECT_EQ(Tree(), "P.snipset/\nP.snipset/01 (\"mine\").snipping/\n");
         } else {
             EXPECT_FALSE(Export());
-            EXPECT_EQ(msg, "An exception occured");
+            EXPECT_EQ(msg, std::string("The store is damaged: a key (Z_PK) in ZPROJECT is not a "
+                                       "whole number but ") +
+                               c.held);
         }
     }
 }
@@ -136,6 +138,28 @@ TEST_F(ExportToTest, ClippingKeysSelectExactlyTheirFlavors) {
     EXPECT_NE(files.find("01 ('utf8', public.utf8-plain-text, UTF-8).txt"), std::string::npos)
         << files;
     EXPECT_EQ(files.find("public.tiff"), std::string::npos) << files;
+}
+
+// A clipping key that is not the table's row id is read by its value; one that holds no
+// value refuses the store, saying where.
+TEST_F(ExportToTest, ClippingKeysThatAreNotTheRowIdAreReadByTheirValue) {
+    const auto project = store.AddProject("P");
+    store.Execute(
+        "DROP TABLE ZTRANSACTION; CREATE TABLE ZTRANSACTION (Z_PK INTEGER, ZPROJECT INTEGER, "
+        "ZNAME VARCHAR, ZAPPLICATION VARCHAR);"
+        "INSERT INTO ZTRANSACTION (rowid, Z_PK, ZPROJECT, ZNAME) VALUES (1, 7, " +
+        std::to_string(project) + ", 'seven')");
+    store.AddFlavor(7, "public.utf8-plain-text", "mine");
+    store.AddFlavor(1, "public.tiff", "the row id's");
+    EXPECT_TRUE(Export()) << msg;
+    const std::string files = ListTree(destination.Path() + "/P.snipset/01 (\"seven\").snipping");
+    EXPECT_NE(files.find("public.utf8-plain-text"), std::string::npos) << files;
+    EXPECT_EQ(files.find("public.tiff"), std::string::npos) << files;
+
+    store.Execute("UPDATE ZTRANSACTION SET Z_PK = NULL");
+    EXPECT_FALSE(Export());
+    EXPECT_EQ(msg,
+              "The store is damaged: a key (Z_PK) in ZTRANSACTION is not a whole number but NULL");
 }
 
 TEST_F(ExportToTest, FolderLeftFromAnEarlierRunIsReplaced) {

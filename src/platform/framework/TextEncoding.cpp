@@ -4,6 +4,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -71,14 +72,33 @@ private:
 
 const char* const kCodePoints = "UTF-32LE";
 
+// What a thread keeps for as long as it runs. The main thread's is never freed: text may
+// still be converted during static destruction. Another thread's goes when that thread ends,
+// or each thread that ever converted would leave its converters behind.
+template <class Kept>
+Kept& KeptForThisThread() {
+    thread_local Kept* kept = nullptr;
+    struct FreedAtThreadEnd {
+        ~FreedAtThreadEnd() {
+            delete kept;
+            kept = nullptr;
+        }
+    };
+    if (!kept) {
+        kept = new Kept();
+        if (::gettid() != ::getpid()) {
+            thread_local FreedAtThreadEnd freed;
+        }
+    }
+    return *kept;
+}
+
 // Opening a converter costs far more than converting a short text (iconv looks the pair up
-// and loads its modules every time). So converters are kept for the whole run, one per pair
-// and thread, and reset before each use. Never freed: text may still be converted during
-// static destruction.
+// and loads its modules every time). So converters are kept, one per pair and thread, and
+// reset before each use.
 Converter& KeptConverter(const std::string& to, const std::string& from) {
-    thread_local auto* const converters =
-        new std::map<std::pair<std::string, std::string>, std::unique_ptr<Converter>>();
-    auto& converter = (*converters)[{to, from}];
+    auto& converter = KeptForThisThread<
+        std::map<std::pair<std::string, std::string>, std::unique_ptr<Converter>>>()[{to, from}];
     if (!converter) converter = std::make_unique<Converter>(to, from);
     converter->Reset();
     return *converter;
@@ -154,7 +174,7 @@ struct MacRomanTable {
 };
 
 const MacRomanTable& MacRomanCharacters() {
-    static const MacRomanTable* const table = new MacRomanTable();  // see KeptConverter
+    static const MacRomanTable* const table = new MacRomanTable();  // see KeptForThisThread
     return *table;
 }
 
@@ -167,8 +187,7 @@ using ICUConverter = std::unique_ptr<UConverter, ConverterCloser>;
 // like iconv's (see KeptConverter), one per form and thread, and reset before each use.
 UConverter* StrictConverter(Form form) {
     const int index = form == Form::UTF8 ? 0 : form == Form::UTF16LE ? 1 : 2;
-    thread_local auto* const converters = new std::array<ICUConverter, 3>();
-    ICUConverter& converter = (*converters)[index];
+    ICUConverter& converter = KeptForThisThread<std::array<ICUConverter, 3>>()[index];
     if (!converter) {
         const char* const name = std::array{"UTF-8", "UTF-16LE", "UTF-16BE"}[index];
         UErrorCode status = U_ZERO_ERROR;
