@@ -96,29 +96,40 @@ def first_view(b, url):
     return float(d[0] or d[1]), float(d[1]), int(d[2])
 
 
-def measure(label, page, clippings, args, empty):
-    """Measures one page; returns its goals as (what, figure, limit, unit)."""
-    print(f"\n== {label}: {len(clippings)} clippings in {page.parent}")
-    query = "meeting budget"
-    expected = expected_count(clippings, query)
-    url = page.as_uri() + "#q=meeting%20budget"
-
-    # In a running browser, an empty page, the page and the page with a search in its fragment,
-    # one after the other in each round.
-    firsts, answers, empties = [], [], []
+def first_views(pages, runs, empty):
+    """In one running browser, an empty page, then for each page the page and the page with a
+    search in its fragment, in each round; pages measured side by side take turns. Returns
+    each page's goals as (what, figure, limit, unit)."""
+    firsts, answers, empties = {}, {}, []
     with browser.Browser() as b:
-        for _ in range(args.runs):
+        for _ in range(runs):
             b.load(empty.as_uri())
             empties.append(b.eval("performance.now()"))
-            firsts.append(first_view(b, page.as_uri())[0])
-            _, answer, shown = first_view(b, url)
-            answers.append(answer)
-            if shown != expected:
-                sys.exit(f"the page shows {shown} clippings for the fragment's search, not {expected}")
-    first, answer = statistics.median(firsts), statistics.median(answers) - statistics.median(empties)
-    print(f"first rows drawn {first:.0f} ms after navigation (best {min(firsts):.0f});"
-          f" complete answer to #q= {statistics.median(answers):.0f} ms (best {min(answers):.0f}),"
-          f" an empty page {statistics.median(empties):.0f} ms: {answer / 1000:.2f} s beyond it")
+            for label, page, clippings in pages:
+                firsts.setdefault(label, []).append(first_view(b, page.as_uri())[0])
+                _, answer, shown = first_view(b, page.as_uri() + "#q=meeting%20budget")
+                answers.setdefault(label, []).append(answer)
+                if shown != expected_count(clippings, "meeting budget"):
+                    sys.exit(f"{label} shows {shown} clippings for the fragment's search")
+    goals = []
+    print(f"\nfirst view, median of {runs} rounds in a running browser (an empty page"
+          f" {statistics.median(empties):.0f} ms):")
+    for label, page, clippings in pages:
+        first, answer = statistics.median(firsts[label]), statistics.median(answers[label])
+        beyond = (answer - statistics.median(empties)) / 1000
+        print(f"  {label}: first rows drawn {first:.0f} ms after navigation (best"
+              f" {min(firsts[label]):.0f}); complete answer to #q= {answer:.0f} ms (best"
+              f" {min(answers[label]):.0f}), {beyond:.2f} s beyond the empty page")
+        goals += [(f"{label}: first rows drawn", first, FIRST_GOAL_MS, "ms"),
+                  (f"{label}: answer beyond an empty page", beyond, answer_goal_s(len(clippings)), "s")]
+    return goals
+
+
+def measure(label, page, clippings, args, empty):
+    """Measures one page in a fresh browser and its typed searches; returns the goal of the
+    searches as (what, figure, limit, unit)."""
+    print(f"\n== {label}: {len(clippings)} clippings in {page.parent}")
+    url = page.as_uri() + "#q=meeting%20budget"
 
     # A fresh browser, as a user opens the page: --dump-dom of it against an empty page.
     page_s, empty_s = [], []
@@ -152,9 +163,7 @@ def measure(label, page, clippings, args, empty):
         worst = max(worst, statistics.median(times))
         print(f"  {repr(query) if query else '(cleared)':24} {statistics.median(times):7.1f}"
               f" {min(times):7.1f} {max(times):7.1f}")
-    return [(f"{label}: first rows drawn", first, FIRST_GOAL_MS, "ms"),
-            (f"{label}: answer beyond an empty page", answer / 1000, answer_goal_s(len(clippings)), "s"),
-            (f"{label}: search, slowest median", worst, SEARCH_GOAL_MS, "ms")]
+    return [(f"{label}: search, slowest median", worst, SEARCH_GOAL_MS, "ms")]
 
 
 def main():
@@ -179,7 +188,7 @@ def main():
     empty = root / "empty.html"
     empty.write_text("<!DOCTYPE html><title>empty</title>")
     print("load average before:", open("/proc/loadavg").read().split()[:3])
-    goals = []
+    goals = first_views(pages, args.runs, empty)
     for label, page, clippings in pages:
         goals += measure(label, page, clippings, args, empty)
     print("load average after:", open("/proc/loadavg").read().split()[:3])

@@ -327,6 +327,12 @@ void ListingParts::Join(const std::vector<const ProjectListing*>& projects, std:
         out.Append("]});\n");
         out.Finish();
     }
+    // The data files of an earlier index that this one did not write again: more of them,
+    // or the texts in files of their own, as they once were.
+    for (std::size_t k = starts.size(); files.RemoveFile("clippings-" + std::to_string(k) + ".js");
+         ++k) {
+    }
+    for (const char* earlier : {"texts-1.js", "texts-2.js"}) files.RemoveFile(earlier);
     jsonLines.Finish();
     csv.Finish();
 }

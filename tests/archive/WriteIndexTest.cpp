@@ -179,9 +179,11 @@ TEST_F(WriteIndexTest, ListsEveryClippingInJSONLinesAndTheScript) {
     EXPECT_EQ(first["projects"], json::array({"A & <b>", kWideName}));
     EXPECT_EQ(first["skipped"], 0);
     // The page labels an image with its size: the TIFF's.
-    for (const json& row : first["rows"])
-        if (row.at(2) == "picture")
+    for (const json& row : first["rows"]) {
+        if (row.at(2) == "picture") {
             EXPECT_EQ(row.at(9), json::array({picture["files"][0]["bytes"], 600, 300}));
+        }
+    }
     // Nothing in the scripts can close them or start markup, and no line ends inside a string.
     for (const char* name : {"clippings-1.js"}) {
         const std::string script = ReadFile(fs::path(root.Path()) / "index-files" / name);
@@ -371,12 +373,18 @@ TEST(WriteIndex, ThePageGetsTheNewestFirstInSeveralFiles) {
                       std::string(40 * 1024, project[0]));
             fs::last_write_time(folder, base + std::chrono::hours((n * 7) % 5));
         }
+    // An earlier index had more files, and its texts in files of their own.
+    fs::create_directories(root.Path() + "/index-files");
+    for (const char* earlier : {"clippings-4.js", "clippings-5.js", "texts-1.js", "texts-2.js"})
+        WriteFile(root.Path() + "/index-files/" + earlier, "old");
     WriteIndex(root.Path());
     const auto lines = JSONLines(fs::path(root.Path()) / "clippings.jsonl");
     EXPECT_EQ(ScriptClippings(root.Path()), json(NewestFirst(lines)));
     const json first = ScriptPiece(root.Path(), 1);
     EXPECT_EQ(first["rows"].size(), 1u);
     EXPECT_EQ(first["pieces"], 3);
+    EXPECT_EQ(ListTree(root.Path() + "/index-files", 1),
+              "clippings-1.js\nclippings-2.js\nclippings-3.js\nthumbnails/\n");
 }
 
 // A writer dropped while it indexes meanwhile, as a stopped export drops it, stops and takes
