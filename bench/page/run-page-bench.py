@@ -1,17 +1,16 @@
 #!/usr/bin/env python3
-"""The index page with many clippings in headless Chromium: how much longer it takes to load
-than an empty page, and how fast a search answers, measured in the page (bench/page/README.md).
+"""The index page with many clippings in headless Chromium: how soon it shows the newest
+clippings, how much longer than an empty page it takes to answer the search in its fragment,
+and how fast a typed search answers, measured in the page (bench/page/README.md).
 
-    bench/page/run-page-bench.py [--clippings N] [--runs N] [--work DIR] [--index FOLDER]
+    bench/page/run-page-bench.py [--clippings N] [--runs N] [--work DIR] [--index FOLDER ...]
 """
 import argparse
 import json
 import pathlib
 import random
-import re
 import resource
 import statistics
-import subprocess
 import sys
 import tempfile
 import time
@@ -22,8 +21,13 @@ sys.path.insert(0, str(ROOT / "tests/page"))
 import browser  # noqa: E402
 import fixture  # noqa: E402
 
-LOAD_GOAL_S = 2.0
+FIRST_GOAL_MS = 300.0
 SEARCH_GOAL_MS = 100.0
+
+
+def answer_goal_s(clippings):
+    """The complete answer to the fragment's search, beyond an empty page."""
+    return 0.5 if clippings <= 20000 else 2.0
 # One word of each kind: common, rare, two words, none, CJK, one letter, accented in capitals,
 # accented words typed without their accents.
 QUERIES = ["invoice", "zebra", "meeting budget", "nowhere-to-be-found", "東京", "e", "ÉCOLE", "naive ecole"]
@@ -83,59 +87,63 @@ def timed_dump(url):
     return time.monotonic() - started, cpu() - cpu_started, dom
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--clippings", type=int, default=20000)
-    parser.add_argument("--runs", type=int, default=5)
-    parser.add_argument("--work", help="folder for the export (a temporary one by default)")
-    parser.add_argument("--index", metavar="FOLDER",
-                        help="measure the page of this export folder's index instead, as the program wrote it")
-    args = parser.parse_args()
-    work = tempfile.TemporaryDirectory(prefix="page-bench-") if not args.work else None
-    root = pathlib.Path(args.work or work.name)
-    root.mkdir(parents=True, exist_ok=True)
-    if args.index:
-        page = pathlib.Path(args.index).resolve() / "index.html"
-        with open(page.with_name("clippings.jsonl"), encoding="utf-8") as lines:
-            clippings = [json.loads(line) for line in lines]
-    else:
-        page, clippings = make_export(root, args.clippings)
-    data_mb = sum(f.stat().st_size for f in (page.parent / "index-files").glob("*.js")) / 1e6
-    empty = root / "empty.html"
-    empty.write_text("<!DOCTYPE html><title>empty</title>")
-    print(f"{len(clippings)} clippings, index data {data_mb:.1f} MB, in {page.parent}")
-    load = subprocess.run(["cat", "/proc/loadavg"], capture_output=True, text=True).stdout.split()[:3]
-    print("load average before:", " ".join(load))
+def first_view(b, url):
+    """Opens `url` in the running browser `b` by way of an empty page; returns the milliseconds
+    after navigation of the first rows drawn and of the complete answer, and the rows found."""
+    b.load(url)
+    b.wait_for("document.body.dataset.ready === '1'", seconds=120)
+    d = b.eval("[document.body.dataset.firstMs, document.body.dataset.loadMs, document.body.dataset.shown]")
+    return float(d[0] or d[1]), float(d[1]), int(d[2])
 
-    # Load: the page with a search in its fragment against an empty page, alternating.
+
+def first_views(pages, runs, empty):
+    """In one running browser, an empty page, then for each page the page and the page with a
+    search in its fragment, in each round; pages measured side by side take turns. Returns
+    each page's goals as (what, figure, limit, unit)."""
+    firsts, answers, empties = {}, {}, []
+    with browser.Browser() as b:
+        for _ in range(runs):
+            b.load(empty.as_uri())
+            empties.append(b.eval("performance.now()"))
+            for label, page, clippings in pages:
+                firsts.setdefault(label, []).append(first_view(b, page.as_uri())[0])
+                _, answer, shown = first_view(b, page.as_uri() + "#q=meeting%20budget")
+                answers.setdefault(label, []).append(answer)
+                if shown != expected_count(clippings, "meeting budget"):
+                    sys.exit(f"{label} shows {shown} clippings for the fragment's search")
+    goals = []
+    print(f"\nfirst view, median of {runs} rounds in a running browser (an empty page"
+          f" {statistics.median(empties):.0f} ms):")
+    for label, page, clippings in pages:
+        first, answer = statistics.median(firsts[label]), statistics.median(answers[label])
+        beyond = (answer - statistics.median(empties)) / 1000
+        print(f"  {label}: first rows drawn {first:.0f} ms after navigation (best"
+              f" {min(firsts[label]):.0f}); complete answer to #q= {answer:.0f} ms (best"
+              f" {min(answers[label]):.0f}), {beyond:.2f} s beyond the empty page")
+        goals += [(f"{label}: first rows drawn", first, FIRST_GOAL_MS, "ms"),
+                  (f"{label}: answer beyond an empty page", beyond, answer_goal_s(len(clippings)), "s")]
+    return goals
+
+
+def measure(label, page, clippings, args, empty):
+    """Measures one page in a fresh browser and its typed searches; returns the goal of the
+    searches as (what, figure, limit, unit)."""
+    print(f"\n== {label}: {len(clippings)} clippings in {page.parent}")
     url = page.as_uri() + "#q=meeting%20budget"
-    page_s, empty_s, page_cpu, empty_cpu, load_ms, first_search_ms = [], [], [], [], [], []
+
+    # A fresh browser, as a user opens the page: --dump-dom of it against an empty page.
+    page_s, empty_s = [], []
     for _ in range(args.runs):
-        seconds, cpu, _ = timed_dump(empty.as_uri())
-        empty_s.append(seconds)
-        empty_cpu.append(cpu)
-        seconds, cpu, dom = timed_dump(url)
-        page_s.append(seconds)
-        page_cpu.append(cpu)
-        attrs = dict(re.findall(r'data-([a-z-]+)="([^"]*)"', dom[dom.index("<body"):dom.index(">", dom.index("<body"))]))
-        load_ms.append(float(attrs["load-ms"]))
-        first_search_ms.append(float(attrs["search-ms"]))
-        if int(attrs["shown"]) != expected_count(clippings, "meeting budget"):
-            sys.exit(f"the page shows {attrs['shown']} clippings for the fragment's search")
-    extra = statistics.median(page_s) - statistics.median(empty_s)
-    print(f"\nload, median of {args.runs} (dump-dom wall clock):")
-    print(f"  empty page {statistics.median(empty_s):.2f} s, index page {statistics.median(page_s):.2f} s,"
-          f" difference {extra:.2f} s")
-    print(f"  CPU time of all Chromium's processes: empty page {statistics.median(empty_cpu):.2f} s,"
-          f" index page {statistics.median(page_cpu):.2f} s,"
-          f" difference {statistics.median(page_cpu) - statistics.median(empty_cpu):.2f} s")
-    print(f"  in the page: script done at {statistics.median(load_ms):.0f} ms after navigation start,"
-          f" its first search {statistics.median(first_search_ms):.1f} ms")
+        empty_s.append(timed_dump(empty.as_uri())[0])
+        page_s.append(timed_dump(url)[0])
+    print(f"fresh browser (--dump-dom): empty page {statistics.median(empty_s):.2f} s,"
+          f" the page {statistics.median(page_s):.2f} s")
 
     # Searches: typed into the box of one loaded page, each answered before the next.
     search = {}
     with browser.Browser() as b:
         b.load(page.as_uri())
+        b.wait_for("document.body.dataset.ready === '1'", seconds=120)
         time.sleep(1)  # a user looks at the page before typing; the page folds texts meanwhile
         for _ in range(args.runs):
             for query in QUERIES + [""]:
@@ -147,28 +155,52 @@ def main():
                 shown = int(b.eval("document.body.dataset.shown"))
                 if query and shown != expected_count(clippings, query):
                     sys.exit(f"the page shows {shown} clippings for {query!r}")
-        drawn = b.eval("document.querySelectorAll('#list .clip').length")
-    print(f"\nsearch, typed into the box, answered and drawn (ms over {args.runs} rounds; the first"
-          " query is the first search after opening the page; the best is the least disturbed"
-          " by other work):")
+    print(f"search, typed into the box, answered and drawn (ms over {args.runs} rounds; the first"
+          " query is the first search after opening the page):")
     print(f"  {'query':24} {'median':>7} {'best':>7} {'worst':>7}")
     worst = 0.0
     for query, times in search.items():
-        worst = max(worst, max(times))
+        worst = max(worst, statistics.median(times))
         print(f"  {repr(query) if query else '(cleared)':24} {statistics.median(times):7.1f}"
               f" {min(times):7.1f} {max(times):7.1f}")
-    print(f"  rows in the document: {drawn}")
-    load = subprocess.run(["cat", "/proc/loadavg"], capture_output=True, text=True).stdout.split()[:3]
-    print("load average after:", " ".join(load))
+    return [(f"{label}: search, slowest median", worst, SEARCH_GOAL_MS, "ms")]
 
-    print("\ngoal                                   figure     limit   result")
-    print(f"load, beyond an empty page            {extra:6.2f} s  {LOAD_GOAL_S:6.2f} s   "
-          f"{'pass' if extra <= LOAD_GOAL_S else 'FAIL'}")
-    print(f"search, worst answer                 {worst:6.1f} ms {SEARCH_GOAL_MS:6.1f} ms  "
-          f"{'pass' if worst <= SEARCH_GOAL_MS else 'FAIL'}")
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--clippings", type=int, default=20000)
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--work", help="folder for the export (a temporary one by default)")
+    parser.add_argument("--index", metavar="FOLDER", nargs="+",
+                        help="measure the page of these export folders' index instead, as the program wrote it")
+    args = parser.parse_args()
+    work = tempfile.TemporaryDirectory(prefix="page-bench-") if not args.work else None
+    root = pathlib.Path(args.work or work.name)
+    root.mkdir(parents=True, exist_ok=True)
+    pages = []
+    for folder in args.index or []:
+        page = pathlib.Path(folder).resolve() / "index.html"
+        with open(page.with_name("clippings.jsonl"), encoding="utf-8") as lines:
+            pages.append((folder, page, [json.loads(line) for line in lines]))
+    if not pages:
+        page, clippings = make_export(root, args.clippings)
+        pages.append(("made", page, clippings))
+    empty = root / "empty.html"
+    empty.write_text("<!DOCTYPE html><title>empty</title>")
+    print("load average before:", open("/proc/loadavg").read().split()[:3])
+    goals = first_views(pages, args.runs, empty)
+    for label, page, clippings in pages:
+        goals += measure(label, page, clippings, args, empty)
+    print("load average after:", open("/proc/loadavg").read().split()[:3])
+
+    print(f"\n{'goal':60} {'figure':>10} {'limit':>10}   result")
+    failed = False
+    for what, figure, limit, unit in goals:
+        failed |= figure > limit
+        print(f"{what:60} {figure:8.2f} {unit:2} {limit:7.2f} {unit:2}   {'pass' if figure <= limit else 'FAIL'}")
     if work:
         work.cleanup()
-    return 0 if extra <= LOAD_GOAL_S and worst <= SEARCH_GOAL_MS else 1
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":

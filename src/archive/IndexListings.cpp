@@ -14,10 +14,14 @@ namespace {
 // A long text goes out in pieces of this size, never copied whole.
 constexpr std::size_t kTextPiece = 64 * 1024;
 
-// The parts, in ProjectListing::ranges' order.
+// The page's data files: the first small, so that the newest clippings are drawn at once; the
+// rest of a size that the browser compiles quickly, side by side while the page runs. (One
+// script of several megabytes compiles many times slower than the same data in pieces.)
+constexpr std::uint64_t kFirstPageFile = 48 * 1024;
+constexpr std::uint64_t kPageFile = 512 * 1024;
+
+// The parts: ProjectListing::ranges' two, then the page's rows and texts.
 enum Part : std::size_t { kJSONLines, kCSV, kRows, kTexts };
-// The part of half `half` (0 or 1): kRows or kTexts of it.
-std::size_t HalfPart(Part part, std::size_t half) { return kRows + 2 * half + (part - kRows); }
 
 // Names from the file system may hold bytes that are not UTF-8; JSON and CSV take only UTF-8.
 std::string Text(std::string_view name) { return framework::SanitizeUTF8(name); }
@@ -153,19 +157,16 @@ void AppendASCIIJSON(std::string& out, std::string_view json) {
 }  // namespace
 
 ListingParts::ListingParts(const std::filesystem::path& folder)
-    : mParts{PartFile(folder), PartFile(folder), PartFile(folder),
-             PartFile(folder), PartFile(folder), PartFile(folder)} {}
+    : mParts{PartFile(folder), PartFile(folder), PartFile(folder), PartFile(folder)} {}
 
 ListingParts::Project::Project(ListingParts& parts) : mParts(parts) {
     for (std::size_t i = 0; i < mStarts.size(); ++i) mStarts[i] = parts.mParts[i].Size();
 }
 
-ProjectListing ListingParts::Project::End() const {
-    ProjectListing listing;
+ProjectListing ListingParts::Project::End() {
     for (std::size_t i = 0; i < mStarts.size(); ++i)
-        listing.ranges[i] = {mStarts[i], mParts.mParts[i].Size() - mStarts[i]};
-    listing.halves = mHalves;
-    return listing;
+        mListing.ranges[i] = {mStarts[i], mParts.mParts[i].Size() - mStarts[i]};
+    return std::move(mListing);
 }
 
 // The page's row of a clipping is [project, number, name, application, date, folder,
@@ -181,9 +182,21 @@ void ListingParts::Project::Add(const Clipping& clipping, const std::optional<st
                                 const std::optional<ListedImage>& image) {
     auto& parts = mParts.mParts;
     std::string& ascii = mParts.mAscii;
-    const std::size_t half = (mHalves[0] + mHalves[1]) % 2;
-    PartFile& rows = parts[HalfPart(kRows, half)];
-    PartFile& texts = parts[HalfPart(kTexts, half)];
+    PartFile& rows = parts[kRows];
+    PartFile& texts = parts[kTexts];
+    if (mListing.name.empty()) {
+        ascii.clear();
+        AppendASCIIJSON(ascii, [&] {
+            std::string name;
+            AppendJSONString(name, Text(clipping.project));
+            return name;
+        }());
+        mListing.name = ascii;
+    }
+    ProjectListing::PageClipping& listed = mListing.page.emplace_back();
+    listed.date = clipping.date;
+    listed.row.offset = rows.Size();
+    listed.text.offset = texts.Size();
 
     std::string row = "[";
     AppendLeadingFields(row, clipping, false);
@@ -205,10 +218,6 @@ void ListingParts::Project::Add(const Clipping& clipping, const std::optional<st
             row += std::to_string(file.bytes);
     }
     row += "]";
-    if (mHalves[half]++) {
-        rows.Append(",");
-        texts.Append(",");
-    }
     ascii.clear();
     AppendASCIIJSON(ascii, row);
     rows.Append(ascii);
@@ -235,6 +244,8 @@ void ListingParts::Project::Add(const Clipping& clipping, const std::optional<st
         parts[kCSV].Append("\"");
         texts.Append("\"");
     }
+    listed.row.bytes = rows.Size() - listed.row.offset;
+    listed.text.bytes = texts.Size() - listed.text.offset;
     parts[kJSONLines].Append(JSONAfterText(text.has_value(), thumbnail));
     parts[kJSONLines].Append("\n");
     parts[kCSV].Append("," + OptionalCSVField(thumbnail) + "\r\n");
@@ -257,53 +268,73 @@ std::size_t ListingParts::KindOf(std::string_view rest, const ClippingFile& file
     return known->second;
 }
 
-// The page's clippings come in two halves, every other one in each, which the browser
-// compiles side by side: clippings-<k>.js holds their rows, texts-<k>.js their whole texts
-// in the same order. A project's halves start with its first clipping, so a project that
-// follows an odd number of clippings gives its first half to the page's second.
+// The page's data is in files of its own, index-files/clippings-<k>.js, each a call of
+// pastelloIndex.push with the next clippings, newest first (so that the page shows the newest
+// from the first file on): {"piece":k,"rows":[...],"texts":[...]}, the texts in the rows'
+// order; the first also says how many files and clippings there are, the projects in their
+// order, the file kinds and the clipping folders skipped. Dates are all of one form, so their
+// order is their text's; a clipping without one comes last, and clippings of one date in
+// project and number order.
 void ListingParts::Join(const std::vector<const ProjectListing*>& projects, std::size_t skipped,
                         const framework::OpenFolder& root, const framework::OpenFolder& files) {
     IndexFile jsonLines(root, "clippings.jsonl");
     IndexFile csv(root, "clippings.csv");
-    std::array<IndexFile, 2> rows{IndexFile(files, "clippings-1.js"),
-                                  IndexFile(files, "clippings-2.js")};
-    std::array<IndexFile, 2> texts{IndexFile(files, "texts-1.js"), IndexFile(files, "texts-2.js")};
     csv.Append("project,number,name,application,date,folder,files,text,thumbnail\r\n");
-    for (std::size_t half = 0; half < 2; ++half) {
-        const std::string k = std::to_string(half + 1);
-        rows[half].Append("window.pastelloIndex" + k + " = {\"clippings\":[");
-        texts[half].Append("window.pastelloTexts" + k + " = [");
-    }
-    const auto copy = [&](const ProjectListing& project, std::size_t part, IndexFile& out) {
-        const auto& range = project.ranges[part];
-        mParts[part].CopyTo(range.offset, range.bytes, out);
-    };
-    std::size_t before = 0;
-    std::array<bool, 2> begun{};
+    std::vector<const ProjectListing::PageClipping*> page;
+    std::string names;
     for (const ProjectListing* project : projects) {
-        copy(*project, kJSONLines, jsonLines);
-        copy(*project, kCSV, csv);
-        for (std::size_t half = 0; half < 2; ++half) {
-            const std::size_t own = (half + before) % 2;
-            if (!project->halves[own]) continue;
-            if (std::exchange(begun[half], true)) {
-                rows[half].Append(",");
-                texts[half].Append(",");
-            }
-            copy(*project, HalfPart(kRows, own), rows[half]);
-            copy(*project, HalfPart(kTexts, own), texts[half]);
+        mParts[kJSONLines].CopyTo(project->ranges[kJSONLines].offset,
+                                  project->ranges[kJSONLines].bytes, jsonLines);
+        mParts[kCSV].CopyTo(project->ranges[kCSV].offset, project->ranges[kCSV].bytes, csv);
+        for (const auto& clipping : project->page) page.push_back(&clipping);
+        if (project->page.empty()) continue;
+        if (!names.empty()) names += ",";
+        names += project->name;
+    }
+    std::stable_sort(page.begin(), page.end(),
+                     [](const auto* a, const auto* b) { return a->date > b->date; });
+
+    // Where each file begins in `page`: a file holds at least one clipping.
+    std::vector<std::size_t> starts{0};
+    std::uint64_t bytes = 0;
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        const std::uint64_t size = page[i]->row.bytes + page[i]->text.bytes + 2;
+        if (i > starts.back() && bytes + size > (starts.size() == 1 ? kFirstPageFile : kPageFile)) {
+            starts.push_back(i);
+            bytes = 0;
         }
-        before += project->Clippings();
+        bytes += size;
     }
-    for (std::size_t half = 0; half < 2; ++half) {
-        rows[half].Append("],\"fileKinds\":[" + mKindList +
-                          "],\"skipped\":" + std::to_string(skipped) + "};\n");
-        texts[half].Append("];\n");
+    starts.push_back(page.size());
+    // Each file is finished before the next is made, however many there are; the listings
+    // last, so that a failure leaves none of them.
+    for (std::size_t k = 1; k < starts.size(); ++k) {
+        IndexFile out(files, "clippings-" + std::to_string(k) + ".js");
+        out.Append("pastelloIndex.push({\"piece\":" + std::to_string(k));
+        if (k == 1)
+            out.Append(",\"pieces\":" + std::to_string(starts.size() - 1) +
+                       ",\"clippings\":" + std::to_string(page.size()) + ",\"projects\":[" + names +
+                       "],\"fileKinds\":[" + mKindList +
+                       "],\"skipped\":" + std::to_string(skipped));
+        for (const Part part : {kRows, kTexts}) {
+            out.Append(part == kRows ? ",\"rows\":[" : "],\"texts\":[");
+            for (std::size_t i = starts[k - 1]; i < starts[k]; ++i) {
+                if (i > starts[k - 1]) out.Append(",");
+                const auto& range = part == kRows ? page[i]->row : page[i]->text;
+                mParts[part].CopyTo(range.offset, range.bytes, out);
+            }
+        }
+        out.Append("]});\n");
+        out.Finish();
     }
+    // The data files of an earlier index that this one did not write again: more of them,
+    // or the texts in files of their own, as they once were.
+    for (std::size_t k = starts.size(); files.RemoveFile("clippings-" + std::to_string(k) + ".js");
+         ++k) {
+    }
+    for (const char* earlier : {"texts-1.js", "texts-2.js"}) files.RemoveFile(earlier);
     jsonLines.Finish();
     csv.Finish();
-    for (IndexFile& file : rows) file.Finish();
-    for (IndexFile& file : texts) file.Finish();
 }
 
 }  // namespace archive

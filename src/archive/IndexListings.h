@@ -26,12 +26,17 @@ struct ProjectListing {
     struct Range {
         std::uint64_t offset = 0, bytes = 0;
     };
-    // clippings.jsonl, clippings.csv, then for each half of the project's clippings (every
-    // other one, the project's first in the first half) its rows and its texts.
-    std::array<Range, 6> ranges;
-    std::array<std::size_t, 2> halves{};  // the clippings in each half
+    // clippings.jsonl and clippings.csv.
+    std::array<Range, 2> ranges;
+    // Each clipping as the page gets it: its row and its text, placed by its date.
+    struct PageClipping {
+        std::string date;
+        Range row, text;
+    };
+    std::vector<PageClipping> page;
+    std::string name;  // the project's name as a JSON string
 
-    std::size_t Clippings() const { return halves[0] + halves[1]; }
+    std::size_t Clippings() const { return page.size(); }
 };
 
 // An image file of a clipping whose size is known, for the page's label of it.
@@ -52,16 +57,16 @@ public:
         void Add(const Clipping& clipping, const std::optional<std::string>& text,
                  const std::optional<std::string>& thumbnail,
                  const std::optional<ListedImage>& image);
-        ProjectListing End() const;
+        ProjectListing End();
 
     private:
         ListingParts& mParts;
-        std::array<std::uint64_t, 6> mStarts;
-        std::array<std::size_t, 2> mHalves{};
+        std::array<std::uint64_t, 2> mStarts;
+        ProjectListing mListing;
     };
 
     // Writes the listing files of the projects in `projects`, in that order: clippings.jsonl
-    // and clippings.csv into `root`, the page's halves into `files`; "skipped" tells the
+    // and clippings.csv into `root`, the page's pieces into `files`; "skipped" tells the
     // page of the clipping folders that could not be read. Raises framework::IOException.
     void Join(const std::vector<const ProjectListing*>& projects, std::size_t skipped,
               const framework::OpenFolder& root, const framework::OpenFolder& files);
@@ -70,7 +75,7 @@ private:
     // The position of the file's kind in the page's "fileKinds", listed there when new.
     std::size_t KindOf(std::string_view rest, const ClippingFile& file);
 
-    std::array<PartFile, 6> mParts;
+    std::array<PartFile, 4> mParts;
     std::unordered_map<std::string, std::size_t> mKinds;  // a kind's fields -> its position
     std::string mKindList;                                // the kinds' JSON, in order
     std::string mAscii;                                   // reused for what is appended

@@ -43,59 +43,69 @@ std::vector<json> JSONLines(const fs::path& path) {
     return lines;
 }
 
-// The value that the script `name` of index-files assigns; the file must be that one
-// statement, and all ASCII.
-json ScriptValue(const fs::path& folder, const char* name, std::string_view start) {
+// The clippings.jsonl lines in the order the page gets them: newest first, clippings of one
+// date in the export's order.
+std::vector<json> NewestFirst(std::vector<json> lines) {
+    std::stable_sort(lines.begin(), lines.end(), [](const json& a, const json& b) {
+        return a["date"].get<std::string>() > b["date"].get<std::string>();
+    });
+    return lines;
+}
+
+// The page's data file index-files/clippings-<k>.js: the value it gives pastelloIndex.push.
+// The file must be that one statement, and all ASCII.
+json ScriptPiece(const fs::path& folder, std::size_t k) {
+    const std::string name = "clippings-" + std::to_string(k) + ".js";
     const std::string script = ReadFile(folder / "index-files" / name);
+    const std::string start = "pastelloIndex.push(", end = ");\n";
     EXPECT_TRUE(script.starts_with(start)) << name;
-    EXPECT_TRUE(script.ends_with(";\n")) << name;
+    EXPECT_TRUE(script.ends_with(end)) << name;
     EXPECT_TRUE(std::all_of(script.begin(), script.end(), [](char c) { return c > 0; })) << name;
-    return json::parse(script.substr(start.size(), script.size() - start.size() - 2));
+    const json piece =
+        json::parse(script.substr(start.size(), script.size() - start.size() - end.size()));
+    EXPECT_EQ(piece["piece"], k);
+    EXPECT_EQ(piece["rows"].size(), piece["texts"].size()) << name;
+    return piece;
 }
 
-// The two halves of the page's data: rows in clippings-<k>.js, texts in texts-<k>.js.
-json ScriptHalf(const fs::path& folder, int k) {
-    const std::string n = std::to_string(k);
-    return ScriptValue(folder, ("clippings-" + n + ".js").c_str(),
-                       "window.pastelloIndex" + n + " = ");
-}
-json ScriptTexts(const fs::path& folder, int k) {
-    const std::string n = std::to_string(k);
-    return ScriptValue(folder, ("texts-" + n + ".js").c_str(), "window.pastelloTexts" + n + " = ");
-}
-
-// The clippings as the page reads them, every other one from each half, in the form of the
-// JSON lines: each row's folder within its project folder, its files by the first word of
-// their names and their kinds.
+// The clippings as the page reads them, file after file, in the form of the JSON lines: each
+// row's folder within its project folder, its files by the first word of their names and
+// their kinds.
 json ScriptClippings(const fs::path& folder) {
-    const json halves[] = {ScriptHalf(folder, 1), ScriptHalf(folder, 2)};
-    const json texts[] = {ScriptTexts(folder, 1), ScriptTexts(folder, 2)};
+    const json first = ScriptPiece(folder, 1);
+    const json& kinds = first["fileKinds"];
     json clippings = json::array();
-    for (std::size_t i = 0; i / 2 < halves[i % 2]["clippings"].size(); ++i) {
-        const json& row = halves[i % 2]["clippings"][i / 2];
-        const json& kinds = halves[i % 2]["fileKinds"];
-        json files = json::array();
-        for (std::size_t k = 7; k < row.size(); k += 3) {
-            const json& kind = kinds.at(row.at(k + 1).get<std::size_t>());
-            const json& bytes = row.at(k + 2);  // [bytes, width, height] for a sized image
-            files.push_back({{"file", row.at(k).get<std::string>() + kind.at(0).get<std::string>()},
-                             {"uti", kind.at(1)},
-                             {"type", kind.at(2)},
-                             {"encoding", kind.at(3)},
-                             {"bytes", bytes.is_array() ? bytes.at(0) : bytes}});
+    for (std::size_t k = 1; k <= first["pieces"].get<std::size_t>(); ++k) {
+        const json piece = k == 1 ? first : ScriptPiece(folder, k);
+        for (std::size_t i = 0; i < piece["rows"].size(); ++i) {
+            const json& row = piece["rows"][i];
+            json files = json::array();
+            for (std::size_t f = 7; f < row.size(); f += 3) {
+                const json& kind = kinds.at(row.at(f + 1).get<std::size_t>());
+                const json& bytes = row.at(f + 2);  // [bytes, width, height] for a sized image
+                files.push_back(
+                    {{"file", row.at(f).get<std::string>() + kind.at(0).get<std::string>()},
+                     {"uti", kind.at(1)},
+                     {"type", kind.at(2)},
+                     {"encoding", kind.at(3)},
+                     {"bytes", bytes.is_array() ? bytes.at(0) : bytes}});
+            }
+            clippings.push_back({{"project", row.at(0)},
+                                 {"number", row.at(1)},
+                                 {"name", row.at(2)},
+                                 {"application", row.at(3)},
+                                 {"date", row.at(4)},
+                                 {"folder", row.at(0).get<std::string>() + ".snipset/" +
+                                                row.at(5).get<std::string>()},
+                                 {"files", files},
+                                 {"text", piece["texts"][i]},
+                                 {"thumbnail", row.at(6)}});
         }
-        clippings.push_back(
-            {{"project", row.at(0)},
-             {"number", row.at(1)},
-             {"name", row.at(2)},
-             {"application", row.at(3)},
-             {"date", row.at(4)},
-             {"folder", row.at(0).get<std::string>() + ".snipset/" + row.at(5).get<std::string>()},
-             {"files", files},
-             {"text", texts[i % 2].at(i / 2)},
-             {"thumbnail", row.at(6)}});
     }
-    for (int k = 0; k < 2; ++k) EXPECT_EQ(halves[k]["clippings"].size(), texts[k].size());
+    EXPECT_EQ(first["clippings"], clippings.size());
+    EXPECT_FALSE(
+        fs::exists(folder / "index-files" /
+                   ("clippings-" + std::to_string(first["pieces"].get<int>() + 1) + ".js")));
     return clippings;
 }
 
@@ -165,13 +175,18 @@ TEST_F(WriteIndexTest, ListsEveryClippingInJSONLinesAndTheScript) {
     EXPECT_EQ(lines[3]["name"], "");
     EXPECT_EQ(lines[3]["files"], json::array());
 
-    EXPECT_EQ(ScriptClippings(root.Path()), json(lines));
-    // The page labels an image with its size: the TIFF's, in the second half's first row.
-    EXPECT_EQ(ScriptHalf(root.Path(), 2)["clippings"][0].at(9),
-              json::array({picture["files"][0]["bytes"], 600, 300}));
-    for (const int k : {1, 2}) EXPECT_EQ(ScriptHalf(root.Path(), k)["skipped"], 0);
+    EXPECT_EQ(ScriptClippings(root.Path()), json(NewestFirst(lines)));
+    const json first = ScriptPiece(root.Path(), 1);
+    EXPECT_EQ(first["projects"], json::array({"A & <b>", kWideName}));
+    EXPECT_EQ(first["skipped"], 0);
+    // The page labels an image with its size: the TIFF's.
+    for (const json& row : first["rows"]) {
+        if (row.at(2) == "picture") {
+            EXPECT_EQ(row.at(9), json::array({picture["files"][0]["bytes"], 600, 300}));
+        }
+    }
     // Nothing in the scripts can close them or start markup, and no line ends inside a string.
-    for (const char* name : {"clippings-1.js", "clippings-2.js", "texts-1.js", "texts-2.js"}) {
+    for (const char* name : {"clippings-1.js"}) {
         const std::string script = ReadFile(fs::path(root.Path()) / "index-files" / name);
         for (const char* forbidden : {"<", ">", "&", "\r"})
             EXPECT_EQ(script.find(forbidden), std::string::npos) << name << " " << forbidden;
@@ -269,8 +284,7 @@ TEST_F(WriteIndexTest, AFileThatCannotBeWrittenFailsNamingItAndLeavesNoPart) {
     // are as they were.
     EXPECT_FALSE(fs::exists(fs::path(root.Path()) / "clippings.jsonl"));
     EXPECT_FALSE(fs::exists(fs::path(root.Path()) / "clippings.csv"));
-    EXPECT_EQ(ListTree(files.string()),
-              "clippings-1.js/\nclippings-2.js\ntexts-1.js\ntexts-2.js\nthumbnails/\n");
+    EXPECT_EQ(ListTree(files.string()), "clippings-1.js/\nthumbnails/\n");
 }
 
 // A folder of the index in which nothing can be made fails before anything is written.
@@ -300,7 +314,7 @@ TEST(WriteIndex, ALongTextIsWrittenWholeAcrossItsPieces) {
     WriteIndex(root.Path());
     EXPECT_EQ(JSONLines(fs::path(root.Path()) / "clippings.jsonl").at(0)["text"], text);
     EXPECT_EQ(ScriptClippings(root.Path()).at(0)["text"], text);
-    const std::string script = ReadFile(fs::path(root.Path()) / "index-files" / "texts-1.js");
+    const std::string script = ReadFile(fs::path(root.Path()) / "index-files" / "clippings-1.js");
     EXPECT_EQ(script.find('<'), std::string::npos);
 }
 
@@ -324,7 +338,7 @@ std::vector<std::string> Texts(const std::vector<json>& lines) {
 }
 
 // Projects indexed meanwhile, in whatever order, and those left for the end join in project
-// order; the page's halves still take every other clipping, across projects of odd size.
+// order.
 TEST(WriteIndex, ProjectsIndexedMeanwhileJoinInProjectOrder) {
     TempFolder root;
     MakeExport(root.Path(), {{"A", 1}, {"B", 3}, {"C", 2}, {"D", 1}});
@@ -340,11 +354,38 @@ TEST(WriteIndex, ProjectsIndexedMeanwhileJoinInProjectOrder) {
 
     const auto lines = JSONLines(fs::path(root.Path()) / "clippings.jsonl");
     EXPECT_EQ(Texts(lines), (std::vector<std::string>{"A1", "B1", "B2", "B3", "C1", "C2", "D1"}));
-    EXPECT_EQ(ScriptClippings(root.Path()), json(lines));
+    EXPECT_EQ(ScriptClippings(root.Path()), json(NewestFirst(lines)));
     ASSERT_TRUE(lines.at(2)["thumbnail"].is_string());
     EXPECT_TRUE(fs::is_regular_file(root.Path() + "/" + lines[2]["thumbnail"].get<std::string>()));
+    EXPECT_EQ(ListTree(root.Path() + "/index-files", 1), "clippings-1.js\nthumbnails/\n");
+}
+
+// The page gets the clippings newest first, whatever their project, in files of which the
+// first is small; clippings of one date stay in the export's order.
+TEST(WriteIndex, ThePageGetsTheNewestFirstInSeveralFiles) {
+    TempFolder root;
+    MakeExport(root.Path(), {{"A", 9}, {"B", 9}});
+    const auto base = fs::file_time_type::clock::now() - std::chrono::hours(1000);
+    for (const char* project : {"A", "B"})
+        for (int n = 1; n <= 9; ++n) {
+            const std::string folder =
+                root.Path() + "/" + project + ".snipset/0" + std::to_string(n) + ".snipping";
+            WriteFile(folder + "/01 ('utf8', public.utf8-plain-text, UTF-8).txt",
+                      std::string(40 * 1024, project[0]));
+            fs::last_write_time(folder, base + std::chrono::hours((n * 7) % 5));
+        }
+    // An earlier index had more files, and its texts in files of their own.
+    fs::create_directories(root.Path() + "/index-files");
+    for (const char* earlier : {"clippings-4.js", "clippings-5.js", "texts-1.js", "texts-2.js"})
+        WriteFile(root.Path() + "/index-files/" + earlier, "old");
+    WriteIndex(root.Path());
+    const auto lines = JSONLines(fs::path(root.Path()) / "clippings.jsonl");
+    EXPECT_EQ(ScriptClippings(root.Path()), json(NewestFirst(lines)));
+    const json first = ScriptPiece(root.Path(), 1);
+    EXPECT_EQ(first["rows"].size(), 1u);
+    EXPECT_EQ(first["pieces"], 3);
     EXPECT_EQ(ListTree(root.Path() + "/index-files", 1),
-              "clippings-1.js\nclippings-2.js\ntexts-1.js\ntexts-2.js\nthumbnails/\n");
+              "clippings-1.js\nclippings-2.js\nclippings-3.js\nthumbnails/\n");
 }
 
 // A writer dropped while it indexes meanwhile, as a stopped export drops it, stops and takes

@@ -12,11 +12,11 @@ PAGE = pathlib.Path(__file__).resolve().parents[2] / "src/archive/page/index.htm
 # every other character beyond ASCII is escaped too (json.dumps does that).
 _ESCAPES = {"<": "\\u003c", ">": "\\u003e", "&": "\\u0026"}
 
-# A clipping's fields before its files, in the order of its row; every other clipping is in
-# clippings-1.js, the rest in clippings-2.js, and their texts in the same turn in texts-1.js
-# and texts-2.js.
+# A clipping's fields before its files, in the order of its row. The rows and their texts go
+# newest first into clippings-1.js, -2.js and so on, the first file small.
 ROW = ("project", "number", "name", "application", "date", "folder", "thumbnail")
-HALVES = 2
+FIRST_FILE = 48 * 1024
+FILE = 512 * 1024
 
 
 def script_json(value):
@@ -41,14 +41,27 @@ def row(c, kinds):
 
 def index_scripts(clippings, skipped=0):
     """The files of index-files that hold the data, by name, as the index writes them."""
+    kinds, projects = [], []
+    for c in clippings:
+        if c["project"] not in projects:
+            projects.append(c["project"])
+    rows = [(c["date"] or "", script_json(row(c, kinds)), script_json(c["text"])) for c in clippings]
+    rows.sort(key=lambda r: r[0], reverse=True)  # stable: one date keeps the export's order
+    files, size = [[]], 0
+    for r in rows:
+        if files[-1] and size + len(r[1]) + len(r[2]) + 2 > (FIRST_FILE if len(files) == 1 else FILE):
+            files.append([])
+            size = 0
+        files[-1].append(r)
+        size += len(r[1]) + len(r[2]) + 2
     scripts = {}
-    for k in range(HALVES):
-        half, kinds = clippings[k::HALVES], []
-        rows = [row(c, kinds) for c in half]
-        scripts[f"clippings-{k + 1}.js"] = f"window.pastelloIndex{k + 1} = " + script_json(
-            {"clippings": rows, "fileKinds": kinds, "skipped": skipped}) + ";\n"
-        texts = [c["text"] for c in half]
-        scripts[f"texts-{k + 1}.js"] = f"window.pastelloTexts{k + 1} = " + script_json(texts) + ";\n"
+    for k, piece in enumerate(files, 1):
+        head = f'{{"piece":{k}'
+        if k == 1:
+            head += (f',"pieces":{len(files)},"clippings":{len(rows)},"projects":{script_json(projects)}'
+                     f',"fileKinds":{script_json(kinds)},"skipped":{skipped}')
+        scripts[f"clippings-{k}.js"] = (f'pastelloIndex.push({head},"rows":[' + ",".join(r[1] for r in piece) +
+                                        '],"texts":[' + ",".join(r[2] for r in piece) + "]});\n")
     return scripts
 
 

@@ -3,6 +3,7 @@
 
     tests/page/test_page.py [-v] [TestClass[.test_name] ...]
 """
+import json
 import pathlib
 import re
 import subprocess
@@ -44,6 +45,10 @@ def key(c):
     return (c["project"], c["number"])
 
 
+# A drawn row's key, read from what it shows.
+ROW_KEY = "[r.querySelector('.project').textContent, Number(r.querySelector('.number').textContent.slice(1))]"
+
+
 class PageCase(unittest.TestCase):
     """One export folder and one browser for the class."""
 
@@ -78,8 +83,8 @@ class PageCase(unittest.TestCase):
         """The clippings drawn, top to bottom, as (project, number)."""
         rows = self.js("[...document.querySelectorAll('#list .clip')]"
                        ".sort((a, b) => a.getBoundingClientRect().top - b.getBoundingClientRect().top)"
-                       ".map((r) => Number(r.dataset.index))")
-        return [key(self.clippings[i]) for i in rows]
+                       f".map((r) => {ROW_KEY})")
+        return [tuple(r) for r in rows]
 
     def set_hash(self, fragment):
         before = int(self.js("Number(document.body.dataset.searches)"))
@@ -116,8 +121,8 @@ class DumpDomTest(unittest.TestCase):
         dom, body = self.body()
         self.assertIn("<title>9 clippings</title>", dom)
         self.assertNotIn("PWNED</title>", dom)
-        # Only the page's own five script elements and no image but the one thumbnail.
-        self.assertEqual(body.count("<script"), 5)
+        # Only the page's own script and its one data file, and no image but the one thumbnail.
+        self.assertEqual(body.count("<script"), 2)
         self.assertEqual(len(re.findall(r"<img\b", body)), 1)
         self.assertIn("&lt;/script&gt;&lt;script&gt;document.title=\"PWNED\"&lt;/script&gt;", body)
         self.assertIn("&lt;img src=x onerror=\"document.title='PWNED'\"&gt;", body)
@@ -308,14 +313,14 @@ class ContentTest(PageCase):
                 files = self.js("""[...document.querySelectorAll('#detail tr')].slice(1)
                     .map((tr) => [...tr.cells].map((td) => td.textContent))""")
                 self.assertEqual(files[1], ["Plain text (UTF-16)", f"{len(text.encode('utf-16')):,}"])
-        self.assertEqual(self.js("document.querySelectorAll('script').length"), 5)
+        self.assertEqual(self.js("document.querySelectorAll('script').length"), 2)
         self.assertNoProblems()
 
 
 class ManyClippingsTest(PageCase):
     """Rows drawn only while on screen, and searches long enough to run in slices."""
 
-    clippings = [clipping(f"P{n % 7}", n, f"Clip {n}", "App", f"2020-01-01T00:00:{n % 60:02d}Z",
+    clippings = [clipping(f"P{n * 7 // 5001}", n, f"Clip {n}", "App", f"2020-01-01T00:00:{n % 60:02d}Z",
                           f"text {n} " + "lorem ipsum dolor " * 120) for n in range(1, 5001)]
     folders = False
 
@@ -343,8 +348,8 @@ class ManyClippingsTest(PageCase):
         self.assertLess(self.js("document.querySelectorAll('#list .clip').length"), 40)
         visible = self.js("""[...document.querySelectorAll('#list .clip')].filter((r) => {
             const b = r.getBoundingClientRect(); return b.bottom > 0 && b.top < innerHeight; })
-            .map((r) => Number(r.dataset.index))""")
-        self.assertIn(len(self.clippings) - 1, visible)
+            .map((r) => """ + ROW_KEY + ")")
+        self.assertIn(list(key(self.clippings[-1])), visible)
         self.assertNoProblems()
 
 class MarkTest(PageCase):
@@ -491,8 +496,8 @@ class NarrowTest(PageCase):
         self.open()
         order = self.shown()
         focused = """(() => { const e = document.activeElement;
-            return e.id || (e.classList.contains('clip') ? Number(e.dataset.index) : e.tagName); })()"""
-        at = lambda n: self.clippings.index(next(c for c in self.clippings if key(c) == order[n]))  # noqa: E731
+            const r = e; return e.id || (e.classList.contains('clip') ? """ + ROW_KEY + """ : e.tagName); })()"""
+        at = lambda n: list(order[n])  # noqa: E731
         self.browser.press("/")
         self.assertEqual(self.js(focused), "q")
         steps = [("ArrowDown", at(0)), ("ArrowDown", at(1)), ("ArrowDown", at(2)), ("ArrowUp", at(1))]
@@ -511,25 +516,25 @@ class NarrowTest(PageCase):
         self.assertNoProblems()
 
 
-def halves(first, second):
-    """The rows of the index as the two files that hold them, with the given contents."""
-    return {f"clippings-{k}.js": f"window.pastelloIndex{k} = {half};" for k, half in ((1, first), (2, second))}
+def piece(k, **fields):
+    """One data file of the index with the given fields."""
+    return {f"clippings-{k}.js": "pastelloIndex.push(" + json.dumps({"piece": k, **fields}) + ");"}
 
 
 class MissingDataTest(unittest.TestCase):
     """The page explains itself when the index data is missing, empty or odd."""
 
-    EMPTY = '{"clippings":[],"fileKinds":[],"skipped":0}'
+    ROW = ["P", 1, "n", "a", "2019-01-01T00:00:00Z", "01.snipping", None]
     CASES = [
-        # (the files of index-files written: None for none, else their contents (the texts are
-        # then missing); title; notice starts with)
+        # (the files of index-files written: None for none; title; notice starts with)
         (None, "0 clippings", "The index data"),
-        ({"clippings-1.js": "", "clippings-2.js": ""}, "0 clippings", "The index data"),
-        ({"clippings-1.js": f"window.pastelloIndex1 = {EMPTY};"}, "0 clippings", "The index data"),
-        (halves(EMPTY, EMPTY), "0 clippings", "This export holds no"),
-        (halves('{"clippings":[null,{}],"fileKinds":[],"skipped":2}',
-                '{"clippings":[7,[]],"fileKinds":[]}'), "1 clipping", "The texts of the index"),
-        (halves('{"clippings":"x","fileKinds":[]}', EMPTY), "0 clippings", "The index data"),
+        ({"clippings-1.js": ""}, "0 clippings", "The index data"),
+        (piece(1, rows="x"), "0 clippings", "The index data"),
+        (piece(1, pieces=1, clippings=0, rows=[], texts=[]), "0 clippings", "This export holds no"),
+        (piece(1, pieces=1, rows=[None, {}, 7, ROW]), "1 clipping", "Texts of the index"),
+        # A file that is missing leaves out its clippings only.
+        ({**piece(1, pieces=3, clippings=3, rows=[ROW], texts=["a"]), **piece(3, rows=[ROW], texts=["c"])},
+         "2 clippings", "Part of the index data (index-files/clippings-2.js)"),
     ]
 
     def test_missing_empty_and_odd_data(self):
@@ -552,6 +557,15 @@ class MissingDataTest(unittest.TestCase):
 
 
 class PolicyTest(unittest.TestCase):
+    def test_no_other_script_can_be_added(self):
+        with tempfile.TemporaryDirectory(prefix="page-test-") as root, browser.Browser() as b:
+            b.load(fixture.write_export(root, sample()[:1]).as_uri())
+            for attempt in ("document.createElement('script').src = 'index-files/clippings-1.js'",
+                            "trustedTypes.createPolicy('other', { createScriptURL: (u) => u })"):
+                with self.subTest(attempt=attempt):
+                    self.assertEqual(b.eval(f"(() => {{ try {{ {attempt}; return 'done'; }}"
+                                            " catch (e) { return e.name; } })()"), "TypeError")
+
     def test_the_policy_names_the_pages_own_script_and_style(self):
         check = subprocess.run([sys.executable, str(pathlib.Path(__file__).with_name("csp.py"))],
                                capture_output=True, text=True)
