@@ -125,18 +125,23 @@ std::string CSVBeforeText(const Clipping& clipping) {
            CSVField(files) + ",";
 }
 
-// JSON with every character beyond ASCII as \uXXXX (a UTF-16 surrogate pair above U+FFFF):
-// the browser keeps a script of ASCII alone at one byte a character and reads it markedly
-// faster. `json` is valid UTF-8, cut only between characters.
-void AppendASCIIJSON(std::string& out, std::string_view json) {
+// JSON as the page's data files hold it: inside a JavaScript string in single quotes, which
+// the page gives to JSON.parse (the browser reads a string and parses it as JSON markedly
+// faster than it compiles the same data as array literals). Every backslash is doubled and a
+// quote is \', and every character beyond ASCII is written as JSON's \uXXXX (a UTF-16
+// surrogate pair above U+FFFF), its backslash doubled too: the browser keeps a script of
+// ASCII alone at one byte a character and reads it markedly faster. `json` is valid UTF-8,
+// cut only between characters, and holds no line break (JSON escapes them).
+void AppendPageJSON(std::string& out, std::string_view json) {
     const auto appendUnit = [&out](char32_t unit) {
         constexpr std::string_view kHex = "0123456789abcdef";
-        out += "\\u";
+        out += "\\\\u";
         for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 0xF];
     };
     for (std::size_t i = 0; i < json.size();) {
         const auto lead = static_cast<unsigned char>(json[i]);
         if (lead < 0x80) {
+            if (json[i] == '\\' || json[i] == '\'') out += '\\';
             out += json[i++];
             continue;
         }
@@ -186,7 +191,7 @@ void ListingParts::Project::Add(const Clipping& clipping, const std::optional<st
     PartFile& texts = parts[kTexts];
     if (mListing.name.empty()) {
         ascii.clear();
-        AppendASCIIJSON(ascii, [&] {
+        AppendPageJSON(ascii, [&] {
             std::string name;
             AppendJSONString(name, Text(clipping.project));
             return name;
@@ -219,7 +224,7 @@ void ListingParts::Project::Add(const Clipping& clipping, const std::optional<st
     }
     row += "]";
     ascii.clear();
-    AppendASCIIJSON(ascii, row);
+    AppendPageJSON(ascii, row);
     rows.Append(ascii);
     texts.Append(text ? "\"" : "null");
 
@@ -234,7 +239,7 @@ void ListingParts::Project::Add(const Clipping& clipping, const std::optional<st
             AppendJSONCharacters(piece, rest.substr(0, length));
             parts[kJSONLines].Append(piece);
             ascii.clear();
-            AppendASCIIJSON(ascii, piece);
+            AppendPageJSON(ascii, piece);
             texts.Append(ascii);
             piece.clear();
             AppendCSVCharacters(piece, rest.substr(0, length));
@@ -264,17 +269,17 @@ std::size_t ListingParts::KindOf(std::string_view rest, const ClippingFile& file
     AppendFileFields(kind, file, false);
     kind += "]";
     if (known->second) mKindList += ",";
-    AppendASCIIJSON(mKindList, kind);
+    AppendPageJSON(mKindList, kind);
     return known->second;
 }
 
 // The page's data is in files of its own, index-files/clippings-<k>.js, each a call of
 // pastelloIndex.push with the next clippings, newest first (so that the page shows the newest
-// from the first file on): {"piece":k,"rows":[...],"texts":[...]}, the texts in the rows'
-// order; the first also says how many files and clippings there are, the projects in their
-// order, the file kinds and the clipping folders skipped. Dates are all of one form, so their
-// order is their text's; a clipping without one comes last, and clippings of one date in
-// project and number order.
+// from the first file on), as JSON in a string (AppendPageJSON):
+// '{"piece":k,"rows":[...],"texts":[...]}', the texts in the rows' order; the first also says how
+// many files and clippings there are, the projects in their order, the file kinds and the clipping
+// folders skipped. Dates are all of one form, so their order is their text's; a clipping without
+// one comes last, and clippings of one date in project and number order.
 void ListingParts::Join(const std::vector<const ProjectListing*>& projects, std::size_t skipped,
                         const framework::OpenFolder& root, const framework::OpenFolder& files) {
     IndexFile jsonLines(root, "clippings.jsonl");
@@ -310,7 +315,7 @@ void ListingParts::Join(const std::vector<const ProjectListing*>& projects, std:
     // last, so that a failure leaves none of them.
     for (std::size_t k = 1; k < starts.size(); ++k) {
         IndexFile out(files, "clippings-" + std::to_string(k) + ".js");
-        out.Append("pastelloIndex.push({\"piece\":" + std::to_string(k));
+        out.Append("pastelloIndex.push('{\"piece\":" + std::to_string(k));
         if (k == 1)
             out.Append(",\"pieces\":" + std::to_string(starts.size() - 1) +
                        ",\"clippings\":" + std::to_string(page.size()) + ",\"projects\":[" + names +
@@ -324,7 +329,7 @@ void ListingParts::Join(const std::vector<const ProjectListing*>& projects, std:
                 mParts[part].CopyTo(range.offset, range.bytes, out);
             }
         }
-        out.Append("]});\n");
+        out.Append("]}');\n");
         out.Finish();
     }
     // The data files of an earlier index that this one did not write again: more of them,

@@ -5,10 +5,11 @@
 //                                 number order
 //   clippings.csv                 the same clippings as RFC 4180 CSV with a header row
 //   index.html                    the page that browses and searches them (IndexPage.h)
-//   index-files/clippings-<k>.js  pastelloIndex.push({"piece":k,"rows":[...],"texts":[...]});
-//                                 for the page, the clippings newest first in files of up
-//                                 to half a megabyte (k = 1, 2, ...), the first small and
-//                                 saying how many there are (IndexListings.cpp)
+//   index-files/clippings-<k>.js  pastelloIndex.push('{"piece":k,"rows":[...],"texts":[...]}');
+//                                 for the page (JSON in a string), the clippings newest
+//                                 first in files of up to half a megabyte (k = 1, 2, ...),
+//                                 the first small and saying how many there are
+//                                 (IndexListings.cpp)
 //   index-files/thumbnails/<p>-<n>.png  a thumbnail of the clipping n (0-based) of the p-th
 //                                 project indexed, when it has an image flavor (.jpg when it
 //                                 is a JPEG)

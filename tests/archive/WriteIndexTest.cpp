@@ -52,17 +52,29 @@ std::vector<json> NewestFirst(std::vector<json> lines) {
     return lines;
 }
 
-// The page's data file index-files/clippings-<k>.js: the value it gives pastelloIndex.push.
-// The file must be that one statement, and all ASCII.
+// The page's data file index-files/clippings-<k>.js: the JSON in the string it gives
+// pastelloIndex.push. The file must be that one statement, all ASCII, and the string in single
+// quotes with only \\ and \' escaped.
 json ScriptPiece(const fs::path& folder, std::size_t k) {
     const std::string name = "clippings-" + std::to_string(k) + ".js";
     const std::string script = ReadFile(folder / "index-files" / name);
-    const std::string start = "pastelloIndex.push(", end = ");\n";
+    const std::string start = "pastelloIndex.push('", end = "');\n";
     EXPECT_TRUE(script.starts_with(start)) << name;
     EXPECT_TRUE(script.ends_with(end)) << name;
-    EXPECT_TRUE(std::all_of(script.begin(), script.end(), [](char c) { return c > 0; })) << name;
-    const json piece =
-        json::parse(script.substr(start.size(), script.size() - start.size() - end.size()));
+    EXPECT_TRUE(std::all_of(script.begin(), script.end(), [](char c) {
+        return c >= ' ' || c == '\n';
+    })) << name;
+    std::string text;
+    for (std::size_t i = start.size(); i < script.size() - end.size(); ++i) {
+        if (script[i] == '\\') {
+            ++i;
+            EXPECT_TRUE(script[i] == '\\' || script[i] == '\'') << name << " at " << i;
+        } else {
+            EXPECT_NE(script[i], '\'') << name << " at " << i;
+        }
+        text += script[i];
+    }
+    const json piece = json::parse(text);
     EXPECT_EQ(piece["piece"], k);
     EXPECT_EQ(piece["rows"].size(), piece["texts"].size()) << name;
     return piece;
@@ -115,7 +127,8 @@ const std::string kHostileName = "</script><script>alert(1)</script>";
 // A name beyond ASCII, even beyond the Basic Multilingual Plane.
 const std::string kWideName = "Empty clipping \u00e9\u65e5\U0001F600";
 const std::string kHostileText =
-    "<img src=x onerror=alert(1)> & \"quoted\", comma\r\nline\u2028sep\u2029para\ttab\\\x01\x7F";
+    "<img src=x onerror=alert(1)> & \"quoted\", it's, "
+    "comma\r\nline\u2028sep\u2029para\ttab\\\x01\x7F";
 
 class WriteIndexTest : public ::testing::Test {
 protected:

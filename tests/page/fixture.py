@@ -24,6 +24,12 @@ def script_json(value):
     return "".join(_ESCAPES.get(ch, ch) for ch in text)
 
 
+def data_file(piece_json):
+    """A data file of index-files as the index writes it: the piece's JSON in a JavaScript
+    string in single quotes, given to pastelloIndex.push."""
+    return "pastelloIndex.push('" + piece_json.replace("\\", "\\\\").replace("'", "\\'") + "');\n"
+
+
 def row(c, kinds):
     """The clipping's row: its folder within its project's folder, and each file as the first
     word of its name, its kind (the rest of the name, uti, type, encoding) in `kinds`, and its
@@ -60,8 +66,8 @@ def index_scripts(clippings, skipped=0):
         if k == 1:
             head += (f',"pieces":{len(files)},"clippings":{len(rows)},"projects":{script_json(projects)}'
                      f',"fileKinds":{script_json(kinds)},"skipped":{skipped}')
-        scripts[f"clippings-{k}.js"] = (f'pastelloIndex.push({head},"rows":[' + ",".join(r[1] for r in piece) +
-                                        '],"texts":[' + ",".join(r[2] for r in piece) + "]});\n")
+        scripts[f"clippings-{k}.js"] = data_file(f'{head},"rows":[' + ",".join(r[1] for r in piece) +
+                                                 '],"texts":[' + ",".join(r[2] for r in piece) + "]}")
     return scripts
 
 

@@ -18,7 +18,7 @@ import fixture  # noqa: E402
 from fixture import clipping  # noqa: E402
 
 # Each would change the title if any of it ran; every one must show as plain text instead.
-HOSTILE_TEXT = '</script><script>document.title="PWNED"</script>'
+HOSTILE_TEXT = '</script><script>document.title="PWNED"</script>\\\');document.title="PWNED";//'
 HOSTILE_NAME = '<img src=x onerror="document.title=\'PWNED\'">'
 HOSTILE_PROJECT = 'javascript:document.title="PWNED";'
 # The folder name the export makes of the project "Q#1 ?50% "ü" a:b/c".
@@ -518,7 +518,7 @@ class NarrowTest(PageCase):
 
 def piece(k, **fields):
     """One data file of the index with the given fields."""
-    return {f"clippings-{k}.js": "pastelloIndex.push(" + json.dumps({"piece": k, **fields}) + ");"}
+    return {f"clippings-{k}.js": fixture.data_file(json.dumps({"piece": k, **fields}))}
 
 
 class MissingDataTest(unittest.TestCase):
@@ -530,6 +530,7 @@ class MissingDataTest(unittest.TestCase):
         (None, "0 clippings", "The index data"),
         ({"clippings-1.js": ""}, "0 clippings", "The index data"),
         (piece(1, rows="x"), "0 clippings", "The index data"),
+        ({"clippings-1.js": fixture.data_file('{"piece":1,"rows":[')}, "0 clippings", "The index data"),
         (piece(1, pieces=1, clippings=0, rows=[], texts=[]), "0 clippings", "This export holds no"),
         (piece(1, pieces=1, rows=[None, {}, 7, ROW]), "1 clipping", "Texts of the index"),
         # A file that is missing leaves out its clippings only.
