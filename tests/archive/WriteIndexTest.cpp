@@ -8,6 +8,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 #include "ArchiveFixture.h"
@@ -61,6 +62,7 @@ json ScriptPiece(const fs::path& folder, std::size_t k) {
     const std::string start = "pastelloIndex.push('", end = "');\n";
     EXPECT_TRUE(script.starts_with(start)) << name;
     EXPECT_TRUE(script.ends_with(end)) << name;
+    if (script.size() < start.size() + end.size()) throw std::runtime_error(name + " is too short");
     EXPECT_TRUE(std::all_of(script.begin(), script.end(), [](char c) {
         return c >= ' ' || c == '\n';
     })) << name;
