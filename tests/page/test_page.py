@@ -4,11 +4,13 @@
     tests/page/test_page.py [-v] [TestClass[.test_name] ...]
 """
 import json
+import os
 import pathlib
 import re
 import subprocess
 import sys
 import tempfile
+import unicodedata
 import unittest
 import urllib.parse
 
@@ -571,6 +573,32 @@ class PolicyTest(unittest.TestCase):
         check = subprocess.run([sys.executable, str(pathlib.Path(__file__).with_name("csp.py"))],
                                capture_output=True, text=True)
         self.assertEqual(check.returncode, 0, check.stderr)
+
+
+class ProgramIndexTest(unittest.TestCase):
+    """The index the program itself writes, opened in the browser: its data files and the page
+    must agree on their form, which the other tests take from the fixture."""
+
+    def test_the_programs_index_opens_and_searches(self):
+        with tempfile.TemporaryDirectory(prefix="page-test-") as root, browser.Browser() as b:
+            store, export = pathlib.Path(root, "Pastello.pl5"), pathlib.Path(root, "export")
+            subprocess.run([os.environ["PASTELLO_SAMPLE_STORE"], "--clippings", "300", str(store)],
+                           check=True, capture_output=True)
+            subprocess.run([os.environ["PASTELLO_CONVERTER"], str(store), "-o", str(export), "-q", "--index"],
+                           check=True, capture_output=True)
+            lines = [json.loads(line) for line in (export / "clippings.jsonl").read_text().splitlines()]
+            self.assertGreater(len(list((export / "index-files").glob("clippings-*.js"))), 1)
+            b.load((export / "index.html").as_uri())
+            self.assertEqual(b.eval("document.title"), f"{len(lines)} clippings")
+            # A word of one clipping's text, found in the text the page parsed.
+            word = next(t for c in lines if c["text"] for t in c["text"].split() if t.isascii() and t.isalpha())
+            fold = lambda s: "".join(ch for ch in unicodedata.normalize("NFKD", s)  # noqa: E731
+                                     if not unicodedata.category(ch).startswith("M")).lower()
+            expected = sum(1 for c in lines if any(fold(word) in fold(str(c[k] or ""))
+                                                   for k in ("project", "name", "application", "text")))
+            b.load((export / "index.html").as_uri() + "#q=" + word)
+            self.assertTrue(b.eval("document.title").startswith(f"{expected} of {len(lines)} clippings"))
+            self.assertEqual(b.problems(), [])
 
 
 if __name__ == "__main__":
